@@ -1,0 +1,141 @@
+#include "config/config.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "config/itemline.h"
+
+Config config;
+
+namespace {
+
+bool startsWithDash(const QString &arg)
+{
+    return arg.startsWith(QLatin1Char('-'));
+}
+
+// "-5" and "-.5" are values, not options.
+bool isNegativeNumber(const QString &arg)
+{
+    return arg.size() > 1 && (arg.at(1).isNumber() || arg.at(1) == QLatin1Char('.'));
+}
+
+} // namespace
+
+void Config::store(const QString &key, const QString &value, const QString &rest)
+{
+    const qsizetype at = keys.indexOf(key);
+    if (at >= 0) {
+        latestValues[at] = value;
+        latestRests[at] = rest;
+    } else {
+        keys << key;
+        latestValues << value;
+        latestRests << rest;
+    }
+    lineKeys << key;
+    lineRests << rest;
+}
+
+void Config::parseCommandLine(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromUtf8(argv[i]);
+
+    qsizetype i = 0;
+    while (i < args.size()) {
+        if (!startsWithDash(args.at(i))) {
+            ++i;
+            continue;
+        }
+        const QString key = args.at(i);
+        QString value;
+        if (i + 1 < args.size()) {
+            const QString &next = args.at(i + 1);
+            if (!startsWithDash(next) || isNegativeNumber(next))
+                value = next;
+        }
+        qsizetype j = i + 1;
+        QStringList restParts;
+        while (j < args.size() && !startsWithDash(args.at(j)))
+            restParts << args.at(j++);
+        store(key, value, restParts.join(QLatin1Char(' ')));
+        i = j;
+    }
+}
+
+bool Config::readFile(const QString &path)
+{
+    QStringList openChain;
+    return readFile(path, openChain);
+}
+
+bool Config::readFile(const QString &path, QStringList &openChain)
+{
+    // A file that is already being read further up would include itself
+    // without end: refuse it and go on with the including file.
+    const QString identity = QFileInfo(path).absoluteFilePath();
+    if (!path.isEmpty() && openChain.contains(identity)) {
+        qDebug() << "Can't include config file again : " + path;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can't open config file : " + path;
+        return false;
+    }
+    openChain << identity;
+    QTextStream in(&file);
+    bool inCommentBlock = false;
+    QString line;
+    while (in.readLineInto(&line)) {
+        line = stripComment(line);
+        if (isBlankLine(line))
+            continue;
+        QString key;
+        QString value;
+        const QString rest = takeFirstItem(line, key);
+        takeFirstItem(rest, value);
+        const QString upperKey = key.toUpper();
+        if (upperKey == QLatin1String("%COMMENT")) {
+            inCommentBlock = value.toInt() == 1;
+            if (inCommentBlock)
+                continue;
+        } else if (inCommentBlock) {
+            continue;
+        }
+        if (upperKey == QLatin1String("INCLUDE"))
+            readFile(value, openChain);
+        else
+            store(key, value, rest);
+    }
+    openChain.removeLast();
+    return true;
+}
+
+QString Config::value(const QString &key, const QString &defaultValue) const
+{
+    const qsizetype at = keys.indexOf(key);
+    return at >= 0 ? latestValues.at(at) : defaultValue;
+}
+
+QStringList Config::valueLines(const QString &key) const
+{
+    QStringList result;
+    for (qsizetype i = 0; i < lineKeys.size(); ++i)
+        if (lineKeys.at(i) == key)
+            result << lineRests.at(i);
+    return result;
+}
+
+void Config::clear()
+{
+    keys.clear();
+    latestValues.clear();
+    latestRests.clear();
+    lineKeys.clear();
+    lineRests.clear();
+}

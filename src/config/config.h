@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Settings from the command line and the configuration files. Filled once at
+// start-up, read while the plant is built.
+class Config
+{
+public:
+    void parseCommandLine(int argc, char **argv);
+    bool readFile(const QString &path);
+    QString value(const QString &key, const QString &defaultValue) const;
+    QStringList valueLines(const QString &key) const;
+    // Forgets every setting; for tests that build several plants in one run.
+    void clear();
+
+private:
+    void store(const QString &key, const QString &value, const QString &rest);
+    bool readFile(const QString &path, QStringList &openChain);
+
+    QStringList keys;
+    QStringList latestValues;
+    QStringList latestRests;
+    QStringList lineKeys;
+    QStringList lineRests;
+};
+
+extern Config config;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "devices/anode.h"
+#include "devices/style.h"
+#include "ui_mfcc.h"
+
+class QMessageBox;
+class QTimer;
+
+// One mass-flow controller, shown in display units, driven in device units.
+class aMFC : public aNode, private Ui_MFCC
+{
+    Q_OBJECT
+
+public:
+    aMFC(QString name, QString geometry, QString gasText, double cf, QString dispName,
+         QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW, int diagHalfH,
+         double minFlowFactorA, double minFlowFactorB, Kavix *kavix);
+    ~aMFC() override;
+
+    QString typeName() const override { return QStringLiteral("MFC"); }
+    QString statText() override;
+
+    QString deviceAddress() const;
+    double mfcToDisp();
+    double dispToMfc();
+    void setPurge(double mag);
+    double applySetPoint(QString text);
+    double displayedFlow() const;
+    bool hasInfoFrame() const;
+    void hideInfoFrame();
+
+    Style style;
+    QTimer *flowCheckTimer = nullptr;
+    bool flowNormal = true;
+    bool flowCheckSuspended = false;
+    double setSV = 0;
+    double mfcSV = 0;
+    double mfcPV = 0;
+    double minFlow = 0;
+    double purgeMag = 1.0;
+    QMessageBox *infoBox = nullptr;
+
+signals:
+    void newValue();
+
+public slots:
+    void updateSetPoint();
+
+private slots:
+    void connected0() override;
+    void AnsGetValue(SMsg msg);
+    void AnsGetSettingValue(SMsg msg);
+    void noticedNewValue(SMsg msg);
+    void noticedNewSettingValue(SMsg msg);
+    void changeStatDisp();
+    void newSettingValue(SMsg msg);
+    void newFromStat() override;
+    void showInfo();
+    void newPurge();
+    void setFloating(double val);
+    void setNowSetPoint(double val);
+    void timeToChkFlow();
+    void chkFlow();
+};

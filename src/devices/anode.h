@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "devices/cond.h"
+#include "link/smsg.h"
+
+class Kavix;
+class TickTimer;
+
+enum NodeType { Node = 0, Valve = 1, MFC = 2 };
+
+// Base of every device of the plant: identity, place in the panels and the
+// diagram, the gas-line graph, timed opening and closing.
+class aNode : public QFrame
+{
+    Q_OBJECT
+
+public:
+    aNode(QString name, QString geometry, int type, QString gasText, double cf, QString dispName,
+          QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
+          int diagHalfH, Kavix *kavix);
+    ~aNode() override;
+
+    virtual QString typeName() const { return QStringLiteral("Node"); }
+    virtual bool isFlowing();
+    virtual bool isOn() { return stat; }
+    virtual void toggle() {}
+    virtual QString statText() { return QString(); }
+
+    void addUpstream(aNode *from);
+    void addDownstream(aNode *to);
+    int upstreamIndex(aNode *n) const;
+    int downstreamIndex(aNode *n) const;
+    void setTimeToOpen(double minutes);
+    void setTimeToClose(double minutes);
+    void restartOpenTimer();
+    void restartCloseTimer();
+    void stopOpenTimer();
+    void stopCloseTimer();
+    void setPurgeUpstream(double mag);
+    bool isMine(const SMsg &msg) const;
+    QString nowGasText();
+
+    bool stat = true;
+    Kavix *kavix = nullptr;
+    QStringList kavixChannels;
+    QString devNode;
+    QString devChannel;
+    QString name;
+    int gridX = 0;
+    int gridY = 0;
+    int gridW = 1;
+    int gridH = 1;
+    int type = Node;
+    QString dispName;
+    QString gasText;
+    QStringList gasList;
+    int diagX = 0;
+    int diagY = 0;
+    int diagHalfW = 0;
+    int diagHalfH = 0;
+    QList<aNode *> upstream;
+    QList<aNode *> downstream;
+    double cf = 0;
+    bool timeToOpenOn = false;
+    bool timeToCloseOn = false;
+    TickTimer *openTimer = nullptr;
+    TickTimer *closeTimer = nullptr;
+    QList<CondGroup> condToOpen;
+    QList<CondGroup> condToClose;
+
+public slots:
+    // Answered by the device that carries the addressed channel.
+    void AskGetMinFlow(SMsg msg);
+    void AskIsBusy(SMsg msg);
+
+signals:
+    void newStat();
+    void timeToOpen();
+    void timeToClose();
+    void timeToOpenTick(int remain_msec);
+    void timeToCloseTick(int remain_msec);
+
+private slots:
+    virtual void newFromStat() {}
+    void connected();
+    virtual void connected0() {}
+    void AskSetNewGas(SMsg msg);
+    void AskGetNowGas(SMsg msg);
+    void AskSetPurge(SMsg msg);
+    void askStat(SMsg msg);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+
+#include "devices/anode.h"
+#include "devices/style.h"
+#include "ui_avalve.h"
+
+// One valve: a channel of a valve block on the server.
+class aValve : public aNode, private Ui_aValve
+{
+    Q_OBJECT
+
+public:
+    aValve(QString name, QString geometry, QString gasText, double cf, QString lineName,
+           QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
+           int diagHalfH, Kavix *kavix, QString normallyOnText);
+
+    QString typeName() const override { return QStringLiteral("Valve"); }
+    bool isOn() override { return stat; }
+    void toggle() override;
+    QString statText() override;
+
+    // Last result of an open or close request: false when interlocks refused.
+    bool lastActionAllowed() const { return actionAllowed; }
+    void showTimeToOpenField();
+    void showTimeToCloseField();
+
+    Style style;
+    bool normallyOn = false;
+    QList<aValve *> exclusives;
+
+signals:
+    void triedToOpenExclusiveValves();
+
+public slots:
+    void vOpen(bool f);
+    void vOpen() { vOpen(true); }
+    void vClose();
+
+private slots:
+    void openClose();
+    void showStat(bool f);
+    void connected0() override;
+    void AnsIsOn(SMsg msg);
+    void actionTimeToOpen();
+    void actionTimeToClose();
+    void tickTimeToOpen(int remain_msec);
+    void tickTimeToClose(int remain_msec);
+    void showBlankTimeToOpen();
+    void showBlankTimeToClose();
+    void newTimeToOpen();
+    void newTimeToClose();
+
+private:
+    void showRefusal(const QString &refusal);
+
+    bool actionAllowed = true;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct CommandEntry
+{
+    QString name;
+    int id;
+};
+
+enum CommandId {
+    IsBusyCmd = 0,
+    SetNewGasCmd,
+    SetGasCmd,
+    SetPurgeCmd,
+    GetMinFlowCmd,
+    GetNowGasCmd,
+    GetGasCmd,
+    StatCmd,
+    IsOnReply,
+    GetValueReply,
+    GetSettingValueReply,
+    ChangedIsOnEvent,
+    ChangedValueEvent,
+    ChangedSettingValueEvent,
+    NoCommand
+};
+
+// Known command words in lookup order, closed by an empty row with NoCommand.
+extern const CommandEntry commandTable[];

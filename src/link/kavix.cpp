@@ -1,0 +1,190 @@
+#include "link/kavix.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTextStream>
+
+#include "link/commandtable.h"
+
+namespace {
+
+const qint64 maxLineBytes = 4000;
+
+quint16 portNumber(const QString &port)
+{
+    bool ok = false;
+    const int number = port.startsWith(QLatin1String("0x")) ? port.mid(2).toInt(&ok, 16)
+                                                              : port.toInt(&ok, 10);
+    return static_cast<quint16>(ok ? number : 0);
+}
+
+} // namespace
+
+Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
+    : host(host), port(port), keyFileName(keyFileName), nodeName(nodeName)
+{
+    QFile file(keyFileName + QStringLiteral(".key"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << tr("Cannot open [%1.key]").arg(keyFileName);
+        return;
+    }
+    while (!file.atEnd()) {
+        const QString key = QString::fromUtf8(file.readLine()).simplified();
+        if (!key.isEmpty())
+            keys << key;
+    }
+}
+
+bool Kavix::connectToServer()
+{
+    if (socket)
+        return false;
+    socket = new QTcpSocket;
+    linkState = WaitChallenge;
+    connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
+    connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
+    socket->connectToHost(host, portNumber(port), QIODevice::ReadWrite,
+                          QAbstractSocket::AnyIPProtocol);
+    return true;
+}
+
+void Kavix::disConnect()
+{
+    if (!socket)
+        return;
+    socket->disconnectFromHost();
+    // Released once the event loop is done with it; nothing else holds it.
+    socket->deleteLater();
+    socket = nullptr;
+}
+
+QString Kavix::keyFor(int challenge)
+{
+    qDebug() << "keys" << keys.size() << challenge;
+    if (keys.isEmpty())
+        return QString();
+    const qsizetype count = keys.size();
+    const qsizetype at = ((static_cast<qsizetype>(challenge) % count) + count) % count;
+    return keys.at(at);
+}
+
+QByteArray Kavix::readLine()
+{
+    return socket->readLine(maxLineBytes).simplified();
+}
+
+void Kavix::answerChallenge()
+{
+    const int challenge = readLine().toInt(nullptr, 10);
+    socket->write(tr("%1 %2\n").arg(nodeName, keyFor(challenge)).toLatin1());
+    linkState = WaitVerdict;
+}
+
+void Kavix::acceptVerdict()
+{
+    while (socket->canReadLine())
+        readLine();
+    linkState = LinkReady;
+    emit ready();
+}
+
+void Kavix::receive()
+{
+    if (!socket)
+        return;
+    if (linkState == WaitChallenge) {
+        answerChallenge();
+        return;
+    }
+    if (linkState == WaitVerdict) {
+        acceptVerdict();
+        return;
+    }
+    SMsg msg;
+    // A handler may drop the socket (disConnect) while we are still reading.
+    while (socket && socket->canReadLine()) {
+        msg.parse(QString::fromUtf8(readLine()));
+        dispatch(msg);
+    }
+}
+
+void Kavix::dispatch(const SMsg &msg)
+{
+    switch (msg.kind) {
+    case SMsg::Command:
+        switch (msg.cmdId) {
+        case SetNewGasCmd:
+        case SetGasCmd:
+            emit AskSetNewGas(msg);
+            return;
+        case SetPurgeCmd:
+            emit AskSetPurge(msg);
+            return;
+        case GetMinFlowCmd:
+            emit AskGetMinFlow(msg);
+            return;
+        case GetNowGasCmd:
+        case GetGasCmd:
+            emit AskGetNowGas(msg);
+            return;
+        case StatCmd:
+            emit askStat(msg);
+            return;
+        case IsBusyCmd:
+            emit AskIsBusy(msg);
+            return;
+        default:
+            qDebug() << "Err unknown cmd " + msg.cmd;
+            return;
+        }
+    case SMsg::Reply:
+        if (msg.cmdId == IsOnReply)
+            emit AnsIsOn(msg);
+        else if (msg.cmdId == GetValueReply)
+            emit AnsGetValue(msg);
+        else if (msg.cmdId == GetSettingValueReply)
+            emit AnsGetSettingValue(msg);
+        return;
+    case SMsg::Event:
+        if (msg.cmdId == ChangedIsOnEvent)
+            emit EvChangedIsOn(msg);
+        else if (msg.cmdId == ChangedValueEvent)
+            emit EvChangedValue(msg);
+        else if (msg.cmdId == ChangedSettingValueEvent)
+            emit EvChangedSettingValue(msg);
+        return;
+    default:
+        return;
+    }
+}
+
+void Kavix::write(const QString &line)
+{
+    if (socket)
+        socket->write((line + QLatin1Char('\n')).toLatin1());
+}
+
+bool Kavix::send(QString sub, QString to, QString cmd, QString params)
+{
+    QString line = nodeName + QLatin1Char('.') + sub + QLatin1Char('>') + to + QLatin1Char(' ') + cmd;
+    if (!params.isEmpty())
+        line += QLatin1Char(' ') + params;
+    write(line);
+    return true;
+}
+
+void Kavix::sendEvent(QString sub, QString body)
+{
+    QString line = nodeName;
+    if (!sub.isEmpty())
+        line += QLatin1Char('.') + sub;
+    line += QStringLiteral(">System _Ev") + body;
+    qDebug() << "sending event" << line;
+    write(line);
+}
+
+void Kavix::reply(SMsg msg, QString text)
+{
+    write(msg.to + QLatin1Char('>') + msg.from + QLatin1Char(' ') + text);
+}

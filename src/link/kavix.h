@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "link/smsg.h"
+
+class QTcpSocket;
+
+// The one connection to the Kavix server: authenticates with a key file,
+// parses every received line and raises the signal for its command.
+class Kavix : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum LinkState { WaitChallenge = 0, WaitVerdict = 1, LinkReady = 2 };
+
+    Kavix(QString host, QString port, QString keyFileName, QString nodeName);
+
+    bool connectToServer();
+    bool send(QString sub, QString to, QString cmd, QString params);
+    void sendEvent(QString sub, QString body);
+    void reply(SMsg msg, QString text);
+    QString keyFor(int challenge);
+    void dispatch(const SMsg &msg);
+
+    QString host;
+    QString port;
+    QString keyFileName;
+    QString nodeName;
+    QStringList keys;
+    QTcpSocket *socket = nullptr;
+    int linkState = WaitChallenge;
+
+signals:
+    void ready();
+    void disconnected();
+    void AskSetNewGas(SMsg msg);
+    void AskSetPurge(SMsg msg);
+    void AskGetMinFlow(SMsg msg);
+    void AskGetNowGas(SMsg msg);
+    void askStat(SMsg msg);
+    void AskIsBusy(SMsg msg);
+    void AnsIsOn(SMsg msg);
+    void AnsGetValue(SMsg msg);
+    void AnsGetSettingValue(SMsg msg);
+    void EvChangedIsOn(SMsg msg);
+    void EvChangedValue(SMsg msg);
+    void EvChangedSettingValue(SMsg msg);
+
+public slots:
+    void receive();
+    void disConnect();
+
+private:
+    void write(const QString &line);
+    QByteArray readLine();
+    void answerChallenge();
+    void acceptVerdict();
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+// One line of the server protocol: sender ">" receiver " " command [params].
+class SMsg
+{
+public:
+    enum MsgKind { Command = 0, Reply = 1, Event = 2, Unparsed = 3 };
+
+    int parse(const QString &line);
+    void lookupCmdId();
+
+    QString from;
+    QString fromNode;
+    QString fromSub;
+    QString to;
+    QString toNode;
+    QString toSub;
+    QString cmd;
+    QString params;
+    QStringList paramList;
+    int kind = Unparsed;
+    int cmdId = 14;
+};
+
+Q_DECLARE_METATYPE(SMsg)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include "diagram/chcoord.h"
+#include "link/smsg.h"
+#include "ui_mainwindow.h"
+
+class GView;
+class Kavix;
+class QGridLayout;
+class QMessageBox;
+class aNode;
+
+// The main window: builds the whole system from the configuration and serves
+// the window-level actions.
+class Body : public QMainWindow, private Ui_MainWindow
+{
+    Q_OBJECT
+
+public:
+    Body();
+    ~Body() override;
+
+    // Read-only views for tests and tools that inspect the built plant.
+    const QList<aNode *> &plant() const { return nodes; }
+    Kavix *link() const { return kavix; }
+    GView *canvas() const { return display; }
+    QMessageBox *exclusiveWarning() const { return exclusiveBox; }
+
+public slots:
+    void Exit();
+
+private slots:
+    void draw(QPainter *p);
+    void doubleClickedInDisplay(QMouseEvent *e);
+    void stopAll();
+    void record();
+    void vCtrlMsg();
+    void controllTimeToOpenClose();
+    void askStat(SMsg msg);
+    void AskIsBusy(SMsg msg);
+
+private:
+    void createLink();
+    void createPanels();
+    void createExclusiveBox();
+    void buildPlant();
+    void connectCanvasAndButtons();
+    static int panelRow(const char *key, const char *defaultRow);
+
+    // Plant description.
+    void setupDisplay();
+    void buildValves();
+    void buildMfcs();
+    void buildNodes();
+    void buildConnections();
+    void buildKavixChannels();
+    void buildExclusiveGroups();
+    void buildOpenConditions();
+    void buildCloseConditions();
+    void buildOpenCloseTimes();
+    aNode *findNode(int number, int type) const;
+
+    // Diagram.
+    void drawNode(QPainter *p, aNode *n);
+    void drawConnections(QPainter *p);
+
+    QGridLayout *valvePanel = nullptr;
+    QGridLayout *mfcPanel = nullptr;
+    GView *display = nullptr;
+    Kavix *kavix = nullptr;
+    QMessageBox *exclusiveBox = nullptr;
+    QList<aNode *> nodes;
+    ChCoord coord;
+    int dispWidth = 100;
+    int dispHeight = 100;
+    QColor noFlowColor;
+    QColor flowColor;
+    QPen pens[9];
+};
