@@ -1,8 +1,6 @@
-// Temporary: window slots whose plant and diagram arrive with the device layer.
+// Temporary: window slots whose plant arrives with the device layer.
 #include "window/body.h"
 
-void Body::draw(QPainter *) {}
-void Body::doubleClickedInDisplay(QMouseEvent *) {}
 void Body::stopAll() {}
 void Body::record() {}
 void Body::askStat(SMsg) {}

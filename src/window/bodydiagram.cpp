@@ -1,0 +1,5 @@
+// Temporary: the diagram arrives with the drawing change.
+#include "window/body.h"
+
+void Body::draw(QPainter *) {}
+void Body::doubleClickedInDisplay(QMouseEvent *) {}
