@@ -79,12 +79,12 @@ bool Config::readFile(const QString &path, QStringList &openChain)
     // without end: refuse it and go on with the including file.
     const QString identity = QFileInfo(path).absoluteFilePath();
     if (!path.isEmpty() && openChain.contains(identity)) {
-        qDebug() << "Can't include config file again : " + path;
+        qDebug().noquote() << "Can't include config file again : " + path;
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open config file : " + path;
+        qDebug().noquote() << "Can't open config file : " + path;
         return false;
     }
     openChain << identity;

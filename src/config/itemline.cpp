@@ -47,8 +47,10 @@ QString takeFirstItem(const QString &line, QString &item)
     if (line.at(f) == QLatin1Char('"')) {
         const qsizetype p = line.indexOf(QLatin1Char('"'), f + 1);
         if (p < 0) {
-            qDebug() << QStringLiteral("In a line [%1] item is started from quote but not ended by quote")
-                            .arg(line);
+            qDebug().noquote()
+                << QStringLiteral(
+                       "In a line [%1] item is started from quote but not ended by quote")
+                       .arg(line);
             item = line.mid(f + 1);
             return QString();
         }
@@ -64,7 +66,8 @@ QString takeFirstItem(const QString &line, QString &item)
         rest = line.mid(w);
     }
     if (item.endsWith(QLatin1Char('"')))
-        qDebug() << QStringLiteral("In a line [%1] item is started from not quote but ended by quote")
-                        .arg(line);
+        qDebug().noquote()
+            << QStringLiteral("In a line [%1] item is started from not quote but ended by quote")
+                   .arg(line);
     return rest;
 }

@@ -1,0 +1,202 @@
+#include <QtTest>
+
+#include "config/config.h"
+
+namespace {
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+class TestConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void repeatedKeys();
+    void caseRules();
+    void commentBlocks_data();
+    void commentBlocks();
+    void includeOrder();
+    void includeLoops_data();
+    void includeLoops();
+    void missingFile();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestConfig::repeatedKeys()
+{
+    const QString path = dir.filePath("repeat.cfg");
+    writeFile(path, "KAVIX_PORT 6000 a\n  \n# note\nKAVIX_PORT 6001 b # tail\nEMPTY\n");
+    Config c;
+    QVERIFY(c.readFile(path));
+    QCOMPARE(c.value("KAVIX_PORT", "x"), QString("6001"));
+    QCOMPARE(c.valueLines("KAVIX_PORT"), QStringList({" 6000 a", " 6001 b "}));
+    QCOMPARE(c.value("EMPTY", "default"), QString());
+    QCOMPARE(c.valueLines("EMPTY"), QStringList({""}));
+    QCOMPARE(c.value("MISSING", "default"), QString("default"));
+    QVERIFY(c.valueLines("MISSING").isEmpty());
+}
+
+void TestConfig::caseRules()
+{
+    const QString inc = dir.filePath("case-inc.cfg");
+    writeFile(inc, "FROM_INCLUDE 1\n");
+    const QString path = dir.filePath("case.cfg");
+    writeFile(path, QString("Valve 1\ninclude %1\n%comment 1\nHIDDEN 1\n%COMMENT 0\n"
+                            "VALUE \"a # b\" c\n")
+                        .arg(inc));
+    Config c;
+    QVERIFY(c.readFile(path));
+    QVERIFY(c.valueLines("VALVE").isEmpty());
+    QCOMPARE(c.valueLines("Valve").size(), 1);
+    QCOMPARE(c.value("FROM_INCLUDE", ""), QString("1"));
+    QCOMPARE(c.value("HIDDEN", "none"), QString("none"));
+    QCOMPARE(c.value("VALUE", ""), QString("a # b"));
+}
+
+void TestConfig::commentBlocks_data()
+{
+    QTest::addColumn<QString>("closer");
+    QTest::newRow("0") << "0";
+    QTest::newRow("2") << "2";
+    QTest::newRow("not a number") << "off";
+}
+
+void TestConfig::commentBlocks()
+{
+    QFETCH(QString, closer);
+    const QString path = dir.filePath("block.cfg");
+    writeFile(path,
+              QString("A 1\n%COMMENT 1\nB 1\n%COMMENT 1\nC 1\n%COMMENT %1\nD 1\n").arg(closer));
+    Config c;
+    QVERIFY(c.readFile(path));
+    QCOMPARE(c.value("A", ""), QString("1"));
+    QCOMPARE(c.value("B", "-"), QString("-"));
+    QCOMPARE(c.value("C", "-"), QString("-"));
+    QCOMPARE(c.value("D", "-"), QString("1"));
+    // A closing line is itself stored like any other setting.
+    QCOMPARE(c.value("%COMMENT", "-"), closer);
+}
+
+void TestConfig::includeOrder()
+{
+    const QString inner = dir.filePath("inner.cfg");
+    writeFile(inner, "LINE inner\n%COMMENT 1\nLINE hidden\n");
+    const QString outer = dir.filePath("outer.cfg");
+    writeFile(outer, QString("LINE before\nINCLUDE %1\nLINE after\n").arg(inner));
+    Config c;
+    QVERIFY(c.readFile(outer));
+    QCOMPARE(c.valueLines("LINE"), QStringList({" before", " inner", " after"}));
+}
+
+void TestConfig::includeLoops_data()
+{
+    QTest::addColumn<int>("chainLength");
+    QTest::newRow("self") << 1;
+    QTest::newRow("through another") << 2;
+    QTest::newRow("through three") << 3;
+}
+
+void TestConfig::includeLoops()
+{
+    QFETCH(int, chainLength);
+    for (int i = 0; i < chainLength; ++i) {
+        const QString next =
+            dir.filePath(QString("loop%1-%2.cfg").arg(chainLength).arg((i + 1) % chainLength));
+        writeFile(dir.filePath(QString("loop%1-%2.cfg").arg(chainLength).arg(i)),
+                  QString("LINE %1\nINCLUDE %2\nLINE after%1\n").arg(i).arg(next));
+    }
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Can't include config file again : "));
+    Config c;
+    QVERIFY(c.readFile(dir.filePath(QString("loop%1-0.cfg").arg(chainLength))));
+    QStringList expected;
+    for (int i = 0; i < chainLength; ++i)
+        expected << QString(" %1").arg(i);
+    for (int i = chainLength - 1; i >= 0; --i)
+        expected << QString(" after%1").arg(i);
+    QCOMPARE(c.valueLines("LINE"), expected);
+}
+
+void TestConfig::missingFile()
+{
+    Config c;
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : ");
+    QVERIFY(!c.readFile(QString()));
+    const QString path = dir.filePath("with-missing.cfg");
+    writeFile(path, "A 1\nINCLUDE nowhere.cfg\nB 2\n");
+    QTest::ignoreMessage(QtDebugMsg, "Can't open config file : nowhere.cfg");
+    QVERIFY(c.readFile(path));
+    QCOMPARE(c.value("B", ""), QString("2"));
+}
+
+void TestConfig::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("value and rest") << QStringList{"prog", "-x", "1", "2", "3"} << "-x"
+                                    << "1"
+                                    << "1 2 3";
+    QTest::newRow("negative number value") << QStringList{"prog", "-x", "-5"} << "-x"
+                                           << "-5"
+                                           << "";
+    QTest::newRow("negative fraction value") << QStringList{"prog", "-x", "-.5"} << "-x"
+                                             << "-.5"
+                                             << "";
+    QTest::newRow("negative number is a key too") << QStringList{"prog", "-x", "-5"} << "-5"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("option after option") << QStringList{"prog", "-c", "-e"} << "-c"
+                                         << ""
+                                         << "";
+    QTest::newRow("last argument") << QStringList{"prog", "-c"} << "-c"
+                                   << ""
+                                   << "";
+    QTest::newRow("value with blank") << QStringList{"prog", "-c", "my plant.cfg"} << "-c"
+                                      << "my plant.cfg"
+                                      << "my plant.cfg";
+    QTest::newRow("last occurrence wins")
+        << QStringList{"prog", "-c", "a.cfg", "-c", "b.cfg"} << "-c"
+        << "b.cfg"
+        << "b.cfg";
+    QTest::newRow("dash key kept") << QStringList{"prog", "-KAVIX_IP", "10.0.0.1"} << "-KAVIX_IP"
+                                   << "10.0.0.1"
+                                   << "10.0.0.1";
+    QTest::newRow("lone dash") << QStringList{"prog", "-"} << "-"
+                               << ""
+                               << "";
+}
+
+void TestConfig::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, rest);
+    QList<QByteArray> bytes;
+    for (const QString &a : args)
+        bytes << a.toUtf8();
+    QList<char *> argv;
+    for (QByteArray &b : bytes)
+        argv << b.data();
+    Config c;
+    c.parseCommandLine(int(argv.size()), argv.data());
+    QCOMPARE(c.value(key, "missing"), value);
+    QCOMPARE(c.valueLines(key).last(), rest);
+    QCOMPARE(c.value("KAVIX_IP", "unchanged"), QString("unchanged"));
+}
+
+QTEST_GUILESS_MAIN(TestConfig)
+#include "tst_config.moc"

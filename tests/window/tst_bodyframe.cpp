@@ -1,0 +1,166 @@
+#include <QtTest>
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "config/config.h"
+#include "diagram/gview.h"
+#include "window/body.h"
+
+class TestBodyFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void title_data();
+    void title();
+    void menu();
+    void panelRows_data();
+    void panelRows();
+    void exclusiveWarning();
+    void stopAllOnEmptyPlant();
+
+private:
+    void useConfig(const QString &text);
+    QTemporaryDir dir;
+};
+
+void TestBodyFrame::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(dir.path()));
+}
+
+void TestBodyFrame::init()
+{
+    // The server is never there: port 1 on loopback refuses at once.
+    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n");
+}
+
+void TestBodyFrame::useConfig(const QString &text)
+{
+    QFile file(dir.filePath("test.cfg"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    config.clear();
+    QVERIFY(config.readFile(file.fileName()));
+}
+
+void TestBodyFrame::title_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("menuTitle");
+    QTest::addColumn<QString>("stopAll");
+
+    QTest::newRow("-e") << false << "Gas Flow Controll"
+                        << "Valve Settings"
+                        << "Stop All";
+    QTest::newRow("default") << true << QString("ガスコントロール") << QString("バルブ設定")
+                             << QString("全体停止");
+}
+
+void TestBodyFrame::title()
+{
+    QFETCH(bool, japanese);
+    QFETCH(QString, title);
+    QFETCH(QString, menuTitle);
+    QFETCH(QString, stopAll);
+    QTranslator translator;
+    if (japanese) {
+        QVERIFY(translator.load(":Plumvane_ja_JP", QCoreApplication::applicationDirPath()));
+        QCoreApplication::installTranslator(&translator);
+    }
+    Body body;
+    QCOMPARE(body.windowTitle(), title);
+    QCOMPARE(body.menuBar()->actions().first()->text(), menuTitle);
+    QCOMPARE(body.findChild<QPushButton *>("StopAll")->text(), stopAll);
+    QCOMPARE(body.menuBar()->actions().first()->menu()->actions().first()->text(),
+             QString("Controll Time To Open Close"));
+    if (japanese) {
+        QCOMPARE(body.exclusiveWarning()->windowTitle(), QString("排他制御されているバルブ"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+void TestBodyFrame::menu()
+{
+    Body body;
+    const QList<QAction *> menus = body.menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first()->menu()->actions().size(), 1);
+    QCOMPARE(body.findChild<QPushButton *>("StopAll")->styleSheet(),
+             QString("background-color: rgb(255, 128, 128);"));
+    QCOMPARE(body.size(), QSize(565, 573).expandedTo(body.minimumSize()));
+}
+
+void TestBodyFrame::panelRows_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("displayRow");
+    QTest::addColumn<int>("valveRow");
+    QTest::addColumn<int>("mfcRow");
+
+    QTest::newRow("defaults") << "" << 1 << 2 << 0;
+    QTest::newRow("swapped") << "MFC_PANEL 2\nVALVE_PANEL 0\n" << 1 << 0 << 2;
+    QTest::newRow("not a number") << "DISP_PANEL x\n" << 0 << 2 << 0;
+}
+
+void TestBodyFrame::panelRows()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, displayRow);
+    QFETCH(int, valveRow);
+    QFETCH(int, mfcRow);
+    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n" + settings);
+    Body body;
+    auto *central = qobject_cast<QGridLayout *>(body.findChild<QWidget *>("CenterW")->layout());
+    QVERIFY(central);
+    int row, column, rowSpan, columnSpan;
+    central->getItemPosition(central->indexOf(body.canvas()), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(row, displayRow);
+    QList<int> layoutRows;
+    for (int i = 0; i < central->count(); ++i) {
+        if (central->itemAt(i)->layout()) {
+            central->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            layoutRows << row;
+        }
+    }
+    // The valve grid is added first, the controller grid last.
+    QCOMPARE(layoutRows, QList<int>({valveRow, mfcRow}));
+}
+
+void TestBodyFrame::exclusiveWarning()
+{
+    Body body;
+    QMessageBox *box = body.exclusiveWarning();
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->text(), QString("To open the exclusively controlled valves, change Settings."));
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QVERIFY(QMetaObject::invokeMethod(&body, "vCtrlMsg"));
+    QVERIFY(QMetaObject::invokeMethod(&body, "vCtrlMsg"));
+    QVERIFY(box->isVisible());
+    int visibleBoxes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        visibleBoxes += qobject_cast<QMessageBox *>(w) && w->isVisible();
+    QCOMPARE(visibleBoxes, 1);
+    box->hide();
+    QVERIFY(QMetaObject::invokeMethod(&body, "vCtrlMsg"));
+    QVERIFY(box->isVisible());
+    box->hide();
+}
+
+void TestBodyFrame::stopAllOnEmptyPlant()
+{
+    Body body;
+    QVERIFY(body.plant().isEmpty());
+    body.findChild<QPushButton *>("StopAll")->click();
+    QVERIFY(body.isVisible());
+}
+
+QTEST_MAIN(TestBodyFrame)
+#include "tst_bodyframe.moc"
