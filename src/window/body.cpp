@@ -7,6 +7,9 @@
 #include <QMessageBox>
 
 #include "config/config.h"
+#include "devices/amfc.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
 
@@ -16,6 +19,8 @@ Body::Body() : QMainWindow(nullptr)
     createLink();
     createPanels();
     createExclusiveBox();
+    buildPlant();
+    record();
     kavix->connectToServer();
     connectCanvasAndButtons();
     show();
@@ -27,7 +32,8 @@ void Body::createLink()
 {
     const QString host = config.value(QStringLiteral("KAVIX_IP"), QStringLiteral("localhost"));
     const QString port = config.value(QStringLiteral("KAVIX_PORT"), QStringLiteral("6057"));
-    const QString keyFile = config.value(QStringLiteral("KEY_FILE_NAME"), QStringLiteral("Plumvane"));
+    const QString keyFile =
+        config.value(QStringLiteral("KEY_FILE_NAME"), QStringLiteral("Plumvane"));
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
@@ -53,10 +59,24 @@ int Body::panelRow(const char *key, const char *defaultRow)
 
 void Body::createExclusiveBox()
 {
-    exclusiveBox = new QMessageBox(QMessageBox::Critical, tr("Exclusive Valves"),
-                                   tr("To open the exclusively controlled valves, change Settings."),
-                                   QMessageBox::NoButton, nullptr);
+    exclusiveBox =
+        new QMessageBox(QMessageBox::Critical, tr("Exclusive Valves"),
+                        tr("To open the exclusively controlled valves, change Settings."),
+                        QMessageBox::NoButton, nullptr);
     exclusiveBox->setWindowModality(Qt::NonModal);
+}
+
+void Body::buildPlant()
+{
+    setupDisplay();
+    buildValves();
+    buildMfcs();
+    buildNodes();
+    buildConnections();
+    buildOpenCloseTimes();
+    buildKavixChannels();
+    for (aNode *node : std::as_const(nodes))
+        connect(node, &aNode::newStat, display, qOverload<>(&QWidget::update));
 }
 
 void Body::connectCanvasAndButtons()
@@ -66,6 +86,35 @@ void Body::connectCanvasAndButtons()
     connect(StopAll, &QPushButton::clicked, this, &Body::stopAll);
     connect(actionControllTimeToOpenClose, &QAction::triggered, this,
             &Body::controllTimeToOpenClose);
+}
+
+void Body::stopAll()
+{
+    for (aNode *node : std::as_const(nodes)) {
+        if (node->type == Valve)
+            static_cast<aValve *>(node)->vClose();
+        if (node->type == MFC)
+            static_cast<aMFC *>(node)->applySetPoint(QStringLiteral("0"));
+    }
+}
+
+void Body::askStat(SMsg msg)
+{
+    if (!msg.toSub.isEmpty())
+        return;
+    QStringList tokens;
+    for (const int kind : {Valve, MFC})
+        for (aNode *node : std::as_const(nodes))
+            if (node->type == kind)
+                tokens << node->statText();
+    kavix->reply(msg, QStringLiteral("@%1 %2").arg(msg.cmd, tokens.join(QLatin1Char(' '))));
+}
+
+void Body::AskIsBusy(SMsg msg)
+{
+    // Requests are carried out as they arrive; nothing ever queues.
+    if (msg.toSub.isEmpty())
+        kavix->reply(msg, QStringLiteral("@IsBusy 0"));
 }
 
 void Body::vCtrlMsg()

@@ -1,0 +1,254 @@
+// Building the plant from the configuration.
+#include "window/body.h"
+
+#include <QGridLayout>
+#include <QRegularExpression>
+
+#include "app/logmessage.h"
+#include "config/config.h"
+#include "config/itemline.h"
+#include "devices/amfc.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
+#include "devices/interlocks.h"
+#include "diagram/gview.h"
+#include "window/deviceref.h"
+
+namespace {
+
+QStringList takeItems(QString line, int count)
+{
+    QStringList items;
+    QString item;
+    for (int i = 0; i < count; ++i) {
+        line = takeFirstItem(line, item);
+        items << item;
+    }
+    return items;
+}
+
+// The settings sections split at white space; quotes mean nothing there.
+QStringList splitWords(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.simplified().split(blanks);
+}
+
+QStringList splitWordsBeforeHash(const QString &text)
+{
+    return splitWords(text.left(text.indexOf(QLatin1Char('#'))));
+}
+
+int kindOfWord(const QString &word)
+{
+    if (word == QLatin1String("NODE"))
+        return Node;
+    if (word == QLatin1String("VALVE"))
+        return Valve;
+    if (word == QLatin1String("MFC"))
+        return MFC;
+    return 3;
+}
+
+QString generalFormat(double value)
+{
+    return QStringLiteral("%1").arg(value);
+}
+
+// True when walking upstream from start reaches target.
+bool feedsFrom(aNode *start, aNode *target, QList<aNode *> &seen)
+{
+    if (start == target)
+        return true;
+    if (seen.contains(start))
+        return false;
+    seen << start;
+    for (aNode *u : std::as_const(start->upstream))
+        if (feedsFrom(u, target, seen))
+            return true;
+    return false;
+}
+
+} // namespace
+
+aNode *Body::findNode(int number, int type) const
+{
+    for (aNode *node : nodes)
+        if (node->name.toInt() == number && node->type == type)
+            return node;
+    return nullptr;
+}
+
+void Body::buildValves()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("VALVE"))) {
+        const QStringList i = takeItems(line, 12);
+        auto *valve = new aValve(i[0], i[1], i[2], i[3].toDouble(), i[4], i[5], i[6], i[7].toInt(),
+                                 i[8].toInt(), i[9].toInt(), i[10].toInt(), kavix, i[11]);
+        nodes << valve;
+        connect(valve, &aNode::newStat, display, qOverload<>(&QWidget::update));
+        valvePanel->addWidget(valve, valve->gridY, valve->gridX, valve->gridH, valve->gridW);
+        connect(valve, &aNode::newStat, this, &Body::record);
+        connect(valve, &aValve::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
+    }
+    buildExclusiveGroups();
+    buildOpenConditions();
+    buildCloseConditions();
+}
+
+void Body::buildMfcs()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("MFC"))) {
+        const QStringList i = takeItems(line, 13);
+        const bool dummy = i[4] == QLatin1String("DUMMY");
+        auto *mfc =
+            new aMFC(i[0], i[1], i[2], i[3].toDouble(), dummy ? QStringLiteral("     ") : i[4],
+                     i[5], i[6], i[7].toInt(), i[8].toInt(), i[9].toInt(), i[10].toInt(),
+                     i[11].toDouble(), i[12].toDouble(), kavix);
+        if (dummy)
+            mfc->hideInfoFrame();
+        nodes << mfc;
+        mfcPanel->addWidget(mfc, mfc->gridY, mfc->gridX, mfc->gridH, mfc->gridW);
+        connect(mfc, &aMFC::newValue, this, &Body::record);
+    }
+}
+
+void Body::buildNodes()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("NODE"))) {
+        const QStringList i = takeItems(line, 8);
+        nodes << new aNode(i[0], i[0], Node, i[1], i[2].toDouble(), i[3], QString(), QString(),
+                           i[4].toInt(), i[5].toInt(), i[6].toInt(), i[7].toInt(), kavix);
+    }
+}
+
+void Body::buildConnections()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("CONNECT"))) {
+        const QStringList i = takeItems(line, 4);
+        aNode *from = findNode(i[1].toInt(), kindOfWord(i[0]));
+        aNode *to = findNode(i[3].toInt(), kindOfWord(i[2]));
+        if (!from || !to) {
+            logMessage(QStringLiteral("Skipping CONNECT [%1] : no device %2 %3")
+                           .arg(line.simplified(), from ? i[2] : i[0], from ? i[3] : i[1]));
+            continue;
+        }
+        // Every walk of the graph goes upstream, so a loop there would never end.
+        QList<aNode *> seen;
+        if (feedsFrom(from, to, seen)) {
+            logMessage(QStringLiteral("Refusing CONNECT [%1] : it would close a cycle of devices")
+                           .arg(line.simplified()));
+            continue;
+        }
+        to->addUpstream(from);
+        from->addDownstream(to);
+    }
+}
+
+void Body::buildKavixChannels()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("KAVIX_CH"))) {
+        const QStringList i = takeItems(line, 3);
+        if (i[0].isEmpty())
+            continue;
+        aNode *device = findNode(i[2].toInt(), kindOfWord(i[1]));
+        if (!device) {
+            logMessage(QStringLiteral("Skipping KAVIX_CH [%1] : no device %2 %3")
+                           .arg(line.simplified(), i[1], i[2]));
+            continue;
+        }
+        device->kavixChannels << i[0];
+    }
+}
+
+void Body::buildExclusiveGroups()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("EXCLUSIVE"))) {
+        const QStringList words = splitWords(line);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            auto *valve = qobject_cast<aValve *>(findNode(words[i].toInt(), Valve));
+            if (!valve)
+                continue;
+            for (qsizetype j = 0; j < words.size(); ++j) {
+                auto *partner = qobject_cast<aValve *>(findNode(words[j].toInt(), Valve));
+                if (j != i && partner)
+                    valve->exclusives << partner;
+            }
+        }
+    }
+}
+
+void Body::buildOpenConditions()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("COND_TO_OPEN"))) {
+        const QStringList words = splitWordsBeforeHash(line);
+        if (words.size() < 3)
+            return;
+        QString ref = words[0];
+        const int kind = parseDeviceRef(ref);
+        aNode *target = findNode(ref.toInt(), kind);
+        if (!target)
+            return;
+        CondGroup group;
+        for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
+            QString condRef = words[k];
+            const int condKind = parseDeviceRef(condRef);
+            aNode *device = findNode(condRef.toInt(), condKind);
+            if (!device)
+                break;
+            group << new Cond(device, words[k + 1].toUpper() == QLatin1String("ON"));
+        }
+        target->condToOpen << group;
+        logMessage(QStringLiteral("Setting a condition to Open:: for %1 : %2")
+                       .arg(target->dispName, groupLogText(group)));
+    }
+}
+
+void Body::buildCloseConditions()
+{
+    for (const QString &line : config.valueLines(QStringLiteral("COND_TO_CLOSE"))) {
+        const QStringList words = splitWordsBeforeHash(line);
+        if (words.size() < 3)
+            return;
+        aNode *target = findNode(words[0].toInt(), Valve);
+        if (!target)
+            return;
+        CondGroup group;
+        for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
+            aNode *device = findNode(words[k].toInt(), Valve);
+            if (!device)
+                break;
+            group << new Cond(device, words[k + 1].toUpper() == QLatin1String("ON"));
+        }
+        target->condToClose << group;
+        logMessage(QStringLiteral("Setting a condition to Close:: for %1 : %2")
+                       .arg(target->dispName, groupLogText(group)));
+    }
+}
+
+void Body::buildOpenCloseTimes()
+{
+    for (const bool opening : {true, false}) {
+        const QString key =
+            opening ? QStringLiteral("TIME_TO_OPEN") : QStringLiteral("TIME_TO_CLOSE");
+        for (const QString &line : config.valueLines(key)) {
+            const QStringList words = splitWordsBeforeHash(line);
+            if (words.size() < 3 || words[0].toUpper() != QLatin1String("VALVE"))
+                break;
+            auto *valve = qobject_cast<aValve *>(findNode(words[1].toInt(), Valve));
+            if (!valve)
+                break;
+            const double minutes = words[2].toDouble();
+            if (opening) {
+                valve->setTimeToOpen(minutes);
+                valve->showTimeToOpenField();
+            } else {
+                valve->setTimeToClose(minutes);
+                valve->showTimeToCloseField();
+            }
+            logMessage((opening ? QStringLiteral("Setting a time to open:: for %1 : %2")
+                                : QStringLiteral("Setting a time to close:: for %1 : %2"))
+                           .arg(valve->dispName, generalFormat(minutes)));
+        }
+    }
+}
