@@ -11,6 +11,18 @@
         <source>To open the exclusively controlled valves, change Settings.</source>
         <translation>排他制御されているバルブです。同時に開くには設定ファイルを変更する必要があります。</translation>
     </message>
+    <message>
+        <source>connecting to %1</source>
+        <translation>%1 に接続中</translation>
+    </message>
+    <message>
+        <source>connected to %1 as %2</source>
+        <translation>%1 に %2 として接続済み</translation>
+    </message>
+    <message>
+        <source>disconnected from %1</source>
+        <translation>%1 から切断</translation>
+    </message>
 </context>
 <context>
     <name>GView</name>

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QTcpSocket>
 
 #include "config/config.h"
 #include "devices/amfc.h"
@@ -22,6 +24,7 @@ Body::Body() : QMainWindow(nullptr)
     buildPlant();
     record();
     kavix->connectToServer();
+    showLinkState();
     connectCanvasAndButtons();
     show();
 }
@@ -64,6 +67,20 @@ void Body::createExclusiveBox()
                         tr("To open the exclusively controlled valves, change Settings."),
                         QMessageBox::NoButton, nullptr);
     exclusiveBox->setWindowModality(Qt::NonModal);
+}
+
+// An operator must tell a live panel from a stale one.
+void Body::showLinkState()
+{
+    const QString server = kavix->host + QLatin1Char(':') + kavix->port;
+    statusbar->showMessage(tr("connecting to %1").arg(server));
+    connect(kavix, &Kavix::ready, this, [this, server] {
+        statusbar->showMessage(tr("connected to %1 as %2").arg(server, kavix->nodeName));
+    });
+    auto lost = [this, server] { statusbar->showMessage(tr("disconnected from %1").arg(server)); };
+    connect(kavix, &Kavix::disconnected, this, lost);
+    if (kavix->socket)
+        connect(kavix->socket, &QAbstractSocket::errorOccurred, this, lost);
 }
 
 void Body::buildPlant()

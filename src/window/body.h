@@ -51,6 +51,7 @@ private:
     void createPanels();
     void createExclusiveBox();
     void buildPlant();
+    void showLinkState();
     void connectCanvasAndButtons();
     static int panelRow(const char *key, const char *defaultRow);
 
