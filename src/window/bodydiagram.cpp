@@ -3,3 +3,4 @@
 
 void Body::draw(QPainter *) {}
 void Body::doubleClickedInDisplay(QMouseEvent *) {}
+void Body::setupDisplay() {}
