@@ -21,8 +21,8 @@ class aNode : public QFrame
 
 public:
     aNode(QString name, QString geometry, int type, QString gasText, double cf, QString dispName,
-          QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
-          int diagHalfH, Kavix *kavix);
+          QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW, int diagHalfH,
+          Kavix *kavix);
     ~aNode() override;
 
     virtual QString typeName() const { return QStringLiteral("Node"); }
@@ -93,4 +93,13 @@ private slots:
     void AskGetNowGas(SMsg msg);
     void AskSetPurge(SMsg msg);
     void askStat(SMsg msg);
+
+protected:
+    // Upstream devices through which gas now flows into this one.
+    QList<aNode *> feedingUpstream();
+
+private:
+    bool flowingOnWalk(QList<const aNode *> &walk);
+    void purgeOnWalk(double mag, QList<const aNode *> &walk);
+    void answer(const SMsg &msg, const QString &text);
 };

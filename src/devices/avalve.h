@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 
 #include "devices/anode.h"
 #include "devices/style.h"
 #include "ui_avalve.h"
+
+class QLineEdit;
+class QMessageBox;
 
 // One valve: a channel of a valve block on the server.
 class aValve : public aNode, private Ui_aValve
@@ -13,8 +17,8 @@ class aValve : public aNode, private Ui_aValve
 
 public:
     aValve(QString name, QString geometry, QString gasText, double cf, QString lineName,
-           QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
-           int diagHalfH, Kavix *kavix, QString normallyOnText);
+           QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW, int diagHalfH,
+           Kavix *kavix, QString normallyOnText);
 
     QString typeName() const override { return QStringLiteral("Valve"); }
     bool isOn() override { return stat; }
@@ -53,7 +57,13 @@ private slots:
     void newTimeToClose();
 
 private:
+    void sendChannel(bool on);
     void showRefusal(const QString &refusal);
+    void showCountdown(QLineEdit *field, int remain_msec);
+    void showBlankCountdown(QLineEdit *field, int interval);
+    static double typedMinutes(const QString &text);
 
     bool actionAllowed = true;
+    // One box at a time, so refusals that nobody answers do not pile up.
+    QPointer<QMessageBox> refusalBox;
 };

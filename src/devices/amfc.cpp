@@ -1,0 +1,284 @@
+#include "devices/amfc.h"
+
+#include <climits>
+#include <cmath>
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include "link/kavix.h"
+
+namespace {
+
+QString general(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString display(double value)
+{
+    return QStringLiteral("%1").arg(value, 5, 'f', 1);
+}
+
+// Rounds half up; values beyond a 32-bit integer are held at its limits.
+int roundedDisplayValue(double typed)
+{
+    const double v = typed + 0.5;
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString dispName,
+           QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW, int diagHalfH,
+           double minFlowFactorA, double minFlowFactorB, Kavix *kavix)
+    : aNode(name, geometry, MFC, gasText, cf, dispName, devNode, devChannel, diagX, diagY,
+            diagHalfW, diagHalfH, kavix)
+{
+    setupUi(this);
+    minFlow = minFlowFactorA * minFlowFactorB;
+    flowNormal = true;
+    flowCheckSuspended = false;
+
+    flowCheckTimer = new QTimer;
+    flowCheckTimer->setInterval(5000);
+    flowCheckTimer->setSingleShot(true);
+    connect(flowCheckTimer, &QTimer::timeout, this, &aMFC::timeToChkFlow);
+
+    stat = false;
+    setSV = 0;
+    mfcSV = 0;
+    mfcPV = 0;
+    purgeMag = 1.0;
+    Purge->setText(QStringLiteral("1"));
+
+    infoBox = new QMessageBox;
+    DispName->setText(dispName);
+
+    if (kavix) {
+        connect(kavix, &Kavix::AnsGetValue, this, &aMFC::AnsGetValue);
+        connect(kavix, &Kavix::AnsGetSettingValue, this, &aMFC::AnsGetSettingValue);
+        connect(kavix, &Kavix::EvChangedValue, this, &aMFC::noticedNewValue);
+        connect(kavix, &Kavix::EvChangedSettingValue, this, &aMFC::noticedNewSettingValue);
+    }
+    connect(UpdateSetPoint, &QPushButton::clicked, this, &aMFC::updateSetPoint);
+    connect(InfoB, &QPushButton::clicked, this, &aMFC::showInfo);
+    connect(Purge, &QLineEdit::editingFinished, this, &aMFC::newPurge);
+    changeStatDisp();
+}
+
+aMFC::~aMFC()
+{
+    delete infoBox;
+    delete flowCheckTimer;
+}
+
+QString aMFC::statText()
+{
+    return QStringLiteral("M[%1,%2,%3]").arg(dispName, general(mfcSV), general(mfcPV));
+}
+
+QString aMFC::deviceAddress() const
+{
+    if (devChannel.isEmpty())
+        return devNode;
+    return devNode + QLatin1Char('.') + devChannel;
+}
+
+double aMFC::mfcToDisp()
+{
+    const QList<aNode *> feeding = feedingUpstream();
+    double sum = 0;
+    for (const aNode *n : feeding)
+        sum += n->cf;
+    const double average = sum / (feeding.isEmpty() ? 1 : feeding.size());
+    if (average != 0 && cf != 0)
+        return average / cf;
+    return 1;
+}
+
+double aMFC::dispToMfc()
+{
+    const double factor = 1 / mfcToDisp();
+    return factor == 0 ? 1 : factor;
+}
+
+void aMFC::setPurge(double mag)
+{
+    purgeMag = mag;
+    Purge->setText(general(mag));
+}
+
+double aMFC::applySetPoint(QString text)
+{
+    NewSetPoint->setText(text);
+    updateSetPoint();
+    return NewSetPoint->text().toDouble();
+}
+
+double aMFC::displayedFlow() const
+{
+    return Floating->text().toDouble();
+}
+
+bool aMFC::hasInfoFrame() const
+{
+    return !InfoFrame->isHidden();
+}
+
+void aMFC::hideInfoFrame()
+{
+    InfoFrame->hide();
+}
+
+void aMFC::connected0()
+{
+    const QString address = deviceAddress();
+    const QString system = QStringLiteral("System");
+    kavix->send(name, system, QStringLiteral("flgon %1").arg(devNode), QString());
+    kavix->send(name, system, QStringLiteral("flgon %1").arg(address), QString());
+    kavix->send(name, address, QStringLiteral("GetValue"), QString());
+    kavix->send(name, address, QStringLiteral("GetSettingValue"), QString());
+}
+
+void aMFC::updateSetPoint()
+{
+    const int v = roundedDisplayValue(NewSetPoint->text().toDouble());
+    if (kavix) {
+        const QString body = QStringLiteral("NewStat MFC Set Point %1").arg(general(v));
+        for (const QString &channel : std::as_const(kavixChannels))
+            kavix->sendEvent(channel, body);
+    }
+    setSV = dispToMfc() * v;
+    if (minFlow > 0 && setSV < minFlow) {
+        setSV = setSV < minFlow / 2 ? 0 : minFlow;
+        NewSetPoint->setText(display(setSV * mfcToDisp()));
+    }
+    const double r = std::round(setSV) * std::round(purgeMag);
+    if (!kavix)
+        return;
+    const QString address = deviceAddress();
+    kavix->send(name, address, QStringLiteral("SetRunMode %1").arg(r > 0 ? 1 : 2), QString());
+    kavix->send(name, address, QStringLiteral("SetValue %1").arg(general(r)), QString());
+}
+
+void aMFC::AnsGetValue(SMsg msg)
+{
+    if (msg.from == deviceAddress() && !msg.paramList.isEmpty())
+        setFloating(msg.paramList.at(0).toDouble());
+}
+
+void aMFC::AnsGetSettingValue(SMsg msg)
+{
+    if (msg.from == deviceAddress())
+        newSettingValue(msg);
+}
+
+void aMFC::noticedNewValue(SMsg msg)
+{
+    if (msg.from != deviceAddress() || msg.paramList.isEmpty())
+        return;
+    setFloating(msg.paramList.at(0).toDouble());
+    const QString body = QStringLiteral("_ChangedValue %1").arg(general(mfcPV * mfcToDisp()));
+    for (const QString &channel : std::as_const(kavixChannels))
+        kavix->sendEvent(channel, body);
+}
+
+void aMFC::noticedNewSettingValue(SMsg msg)
+{
+    if (msg.from == deviceAddress())
+        newSettingValue(msg);
+}
+
+void aMFC::changeStatDisp()
+{
+    const int state = stat ? 0 : 1;
+    OCStat->setText(style.stateText(state));
+    OCStat->setStyleSheet(style.stateSheet(state));
+}
+
+void aMFC::newSettingValue(SMsg msg)
+{
+    if (msg.paramList.isEmpty())
+        return;
+    setNowSetPoint(msg.paramList.at(0).toDouble());
+    const bool on = mfcSV != 0;
+    if (on != stat) {
+        stat = on;
+        emit newStat();
+        changeStatDisp();
+    }
+}
+
+void aMFC::newFromStat()
+{
+    if (setSV > 0)
+        updateSetPoint();
+}
+
+void aMFC::showInfo()
+{
+    QString gases = tr("My Cf = %1, Cf of Gases =").arg(general(cf));
+    for (const aNode *n : feedingUpstream())
+        gases += QStringLiteral(" %1(%2)").arg(general(n->cf), n->dispName);
+    const QStringList lines{tr("Setting SV = %1, MFC_SV = %2, MFC_PV = %3")
+                                .arg(general(setSV), general(mfcSV), general(mfcPV)),
+                            tr("MFC to Disp Factor = %1, Disp to MFC Factor = %2")
+                                .arg(general(mfcToDisp()), general(dispToMfc())),
+                            gases};
+    infoBox->setText(lines.join(QLatin1Char('\n')));
+    infoBox->show();
+}
+
+void aMFC::newPurge()
+{
+    setPurge(Purge->text().toDouble());
+}
+
+void aMFC::setFloating(double val)
+{
+    mfcPV = val;
+    Floating->setText(display(val * mfcToDisp()));
+    emit newValue();
+    chkFlow();
+}
+
+void aMFC::setNowSetPoint(double val)
+{
+    mfcSV = val;
+    NowSetPoint->setText(display(val * mfcToDisp()));
+    emit newValue();
+    flowNormal = true;
+    flowCheckSuspended = true;
+    flowCheckTimer->start();
+}
+
+void aMFC::timeToChkFlow()
+{
+    flowCheckSuspended = false;
+    chkFlow();
+}
+
+void aMFC::chkFlow()
+{
+    if (flowCheckSuspended)
+        return;
+    const double deviation = stat ? (mfcPV - mfcSV) / mfcSV : mfcSV;
+    const double limit = stat ? 0.1 : 1.0;
+    // A deviation that is not a number fails the comparison: abnormal.
+    const bool normal = limit > std::fabs(deviation);
+    if (normal == flowNormal)
+        return;
+    if (kavix)
+        kavix->sendEvent(name, QStringLiteral("%1 %2 %3")
+                                   .arg(normal ? QStringLiteral("_FlowIsNormal")
+                                               : QStringLiteral("_FlowIsAbnormal"),
+                                        general(mfcSV), general(mfcPV)));
+    flowNormal = normal;
+}

@@ -1,0 +1,366 @@
+#include "devices/anode.h"
+
+#include <climits>
+
+#include <QDebug>
+
+#include "config/itemline.h"
+#include "devices/amfc.h"
+#include "devices/avalve.h"
+#include "devices/gasrouting.h"
+#include "devices/ticktimer.h"
+#include "link/kavix.h"
+
+namespace {
+
+int gridNumber(QString &rest)
+{
+    QString item;
+    rest = takeFirstItem(rest, item);
+    return item.toInt(nullptr, 10);
+}
+
+void insertOrdered(QList<aNode *> &list, aNode *node)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i)->diagX > node->diagX) {
+            list.insert(i, node);
+            return;
+        }
+    }
+    list.append(node);
+}
+
+// Longer times would overflow; a timer takes at most INT_MAX ms.
+int intervalFor(double minutes)
+{
+    const double msec = minutes * 60.0 * 1000.0;
+    if (msec >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(msec);
+}
+
+QString general(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+aNode::aNode(QString name, QString geometry, int type, QString gasText, double cf, QString dispName,
+             QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
+             int diagHalfH, Kavix *kavix)
+    : QFrame(nullptr), name(name)
+{
+    stat = true;
+    kavixChannels.clear();
+    QString rest = geometry;
+    gridX = gridNumber(rest);
+    gridY = gridNumber(rest);
+    gridW = qMax(gridNumber(rest), 1);
+    gridH = qMax(gridNumber(rest), 1);
+    qDebug() << "init" << name << type << gridX << gridY << diagX << diagY << diagHalfW
+             << diagHalfH;
+    this->type = type;
+    this->gasText = gasText;
+    gasList = gasText.simplified().split(QLatin1Char(','));
+    this->cf = cf;
+    this->dispName = dispName;
+    this->devNode = devNode;
+    this->devChannel = devChannel;
+    this->diagX = diagX;
+    this->diagY = diagY;
+    this->diagHalfW = diagHalfW;
+    this->diagHalfH = diagHalfH;
+    this->kavix = kavix;
+
+    openTimer = new TickTimer;
+    closeTimer = new TickTimer;
+    timeToOpenOn = false;
+    timeToCloseOn = false;
+    openTimer->setSingleShot(true);
+    closeTimer->setSingleShot(true);
+    connect(openTimer, &QTimer::timeout, this, &aNode::timeToOpen);
+    connect(closeTimer, &QTimer::timeout, this, &aNode::timeToClose);
+    connect(openTimer, &TickTimer::tick, this, &aNode::timeToOpenTick);
+    connect(closeTimer, &TickTimer::tick, this, &aNode::timeToCloseTick);
+    if (kavix)
+        connect(kavix, &Kavix::ready, this, &aNode::connected);
+}
+
+aNode::~aNode()
+{
+    delete openTimer;
+    delete closeTimer;
+}
+
+bool aNode::isFlowing()
+{
+    QList<const aNode *> walk;
+    return flowingOnWalk(walk);
+}
+
+bool aNode::flowingOnWalk(QList<const aNode *> &walk)
+{
+    if (!isOn())
+        return false;
+    if (upstream.isEmpty())
+        return true;
+    walk.append(this);
+    bool flowing = false;
+    for (aNode *u : std::as_const(upstream)) {
+        // A device already on this walk feeds back into itself: no new gas from there.
+        if (!walk.contains(u) && u->flowingOnWalk(walk)) {
+            flowing = true;
+            break;
+        }
+    }
+    walk.removeLast();
+    return flowing;
+}
+
+QList<aNode *> aNode::feedingUpstream()
+{
+    QList<const aNode *> walk{this};
+    QList<aNode *> feeding;
+    for (aNode *u : std::as_const(upstream)) {
+        if (u != this && u->flowingOnWalk(walk))
+            feeding.append(u);
+    }
+    return feeding;
+}
+
+void aNode::addUpstream(aNode *from)
+{
+    insertOrdered(upstream, from);
+    connect(from, &aNode::newStat, this, &aNode::newFromStat);
+}
+
+void aNode::addDownstream(aNode *to)
+{
+    insertOrdered(downstream, to);
+}
+
+int aNode::upstreamIndex(aNode *n) const
+{
+    return static_cast<int>(upstream.indexOf(n));
+}
+
+int aNode::downstreamIndex(aNode *n) const
+{
+    return static_cast<int>(downstream.indexOf(n));
+}
+
+void aNode::setTimeToOpen(double minutes)
+{
+    if (!(minutes > 0)) {
+        timeToOpenOn = false;
+        return;
+    }
+    timeToOpenOn = true;
+    openTimer->setInterval(intervalFor(minutes));
+    if (!isFlowing()) {
+        openTimer->stopCountdown();
+        openTimer->startCountdown();
+        emit timeToOpenTick(openTimer->remainingTime());
+    }
+}
+
+void aNode::setTimeToClose(double minutes)
+{
+    if (!(minutes > 0)) {
+        timeToCloseOn = false;
+        return;
+    }
+    timeToCloseOn = true;
+    closeTimer->setInterval(intervalFor(minutes));
+    if (isFlowing()) {
+        closeTimer->stopCountdown();
+        closeTimer->startCountdown();
+        emit timeToCloseTick(closeTimer->remainingTime());
+    }
+}
+
+void aNode::restartOpenTimer()
+{
+    if (!timeToOpenOn)
+        return;
+    openTimer->stopCountdown();
+    openTimer->startCountdown();
+}
+
+void aNode::restartCloseTimer()
+{
+    if (!timeToCloseOn)
+        return;
+    closeTimer->stopCountdown();
+    closeTimer->startCountdown();
+}
+
+void aNode::stopOpenTimer()
+{
+    if (timeToOpenOn)
+        openTimer->stopCountdown();
+}
+
+void aNode::stopCloseTimer()
+{
+    if (timeToCloseOn)
+        closeTimer->stopCountdown();
+}
+
+void aNode::setPurgeUpstream(double mag)
+{
+    QList<const aNode *> walk;
+    purgeOnWalk(mag, walk);
+}
+
+void aNode::purgeOnWalk(double mag, QList<const aNode *> &walk)
+{
+    if (type == MFC) {
+        if (auto *mfc = qobject_cast<aMFC *>(this)) {
+            mfc->setPurge(mag);
+            mfc->updateSetPoint();
+        }
+    }
+    walk.append(this);
+    for (aNode *u : std::as_const(upstream)) {
+        if (!walk.contains(u))
+            u->purgeOnWalk(mag, walk);
+    }
+    walk.removeLast();
+}
+
+void aNode::connected()
+{
+    // Unique: a second ready() must not double every answer.
+    connect(kavix, &Kavix::AskSetNewGas, this, &aNode::AskSetNewGas, Qt::UniqueConnection);
+    connect(kavix, &Kavix::AskGetNowGas, this, &aNode::AskGetNowGas, Qt::UniqueConnection);
+    connect(kavix, &Kavix::AskSetPurge, this, &aNode::AskSetPurge, Qt::UniqueConnection);
+    connect(kavix, &Kavix::askStat, this, &aNode::askStat, Qt::UniqueConnection);
+    connect(kavix, &Kavix::AskGetMinFlow, this, &aNode::AskGetMinFlow, Qt::UniqueConnection);
+    connect(kavix, &Kavix::AskIsBusy, this, &aNode::AskIsBusy, Qt::UniqueConnection);
+    connected0();
+}
+
+bool aNode::isMine(const SMsg &msg) const
+{
+    return kavixChannels.contains(msg.toSub);
+}
+
+QString aNode::nowGasText()
+{
+    QStringList parts;
+    for (const GasAmount &g : gasComposition(this))
+        parts << QStringLiteral("%1 %2").arg(general(g.amount), g.gas);
+    return parts.join(QLatin1Char(' '));
+}
+
+void aNode::answer(const SMsg &msg, const QString &text)
+{
+    if (kavix)
+        kavix->reply(msg, text);
+}
+
+void aNode::AskSetNewGas(SMsg msg)
+{
+    if (!isMine(msg))
+        return;
+    if (msg.paramList.size() < 2) {
+        answer(msg, QStringLiteral("Er:Less parameters"));
+        return;
+    }
+    const QString gas = msg.paramList.at(0);
+    const QString value = msg.paramList.at(1);
+    QList<aNode *> path;
+    if (!findGasPath(gas, this, path)) {
+        answer(msg, QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas));
+        return;
+    }
+    double flow = value.toDouble();
+    const bool open = flow != 0;
+    bool limited = false;
+    QString refusedBy;
+    bool refused = false;
+    for (aNode *n : std::as_const(path)) {
+        if (n->type == Valve) {
+            auto *valve = qobject_cast<aValve *>(n);
+            if (!valve)
+                continue;
+            valve->vOpen(open);
+            // The rest of the path still acts; the answer names the first refusal.
+            if (!valve->lastActionAllowed() && !refused) {
+                refused = true;
+                refusedBy = valve->dispName;
+            }
+        } else if (n->type == MFC) {
+            auto *mfc = qobject_cast<aMFC *>(n);
+            if (!mfc)
+                continue;
+            const double shown = mfc->applySetPoint(value);
+            if (flow > shown) {
+                flow = shown;
+                limited = true;
+            }
+        }
+    }
+    if (refused)
+        answer(msg, QStringLiteral("Er:the valve [%1] refused").arg(refusedBy));
+    else
+        answer(msg, QStringLiteral("Ok: %1").arg(limited ? general(flow) : value));
+}
+
+void aNode::AskGetNowGas(SMsg msg)
+{
+    if (!isMine(msg))
+        return;
+    QString text = nowGasText();
+    if (text.isEmpty())
+        text = QStringLiteral("None");
+    answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, text));
+}
+
+void aNode::AskSetPurge(SMsg msg)
+{
+    if (!isMine(msg))
+        return;
+    if (msg.paramList.isEmpty()) {
+        answer(msg, QStringLiteral("Er:Less parameters"));
+        return;
+    }
+    setPurgeUpstream(msg.paramList.at(0).toDouble());
+    answer(msg, QStringLiteral("Ok:"));
+}
+
+void aNode::askStat(SMsg msg)
+{
+    if (msg.toSub.isEmpty() || !isMine(msg))
+        return;
+    QList<aNode *> list;
+    collectUpstream(this, list);
+    QStringList texts;
+    for (aNode *n : std::as_const(list))
+        texts << n->statText();
+    answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, texts.join(QLatin1Char(' '))));
+}
+
+void aNode::AskGetMinFlow(SMsg msg)
+{
+    if (!isMine(msg))
+        return;
+    QList<aNode *> list;
+    collectUpstream(this, list);
+    double largest = 0;
+    for (aNode *n : std::as_const(list)) {
+        auto *mfc = n->type == MFC ? qobject_cast<aMFC *>(n) : nullptr;
+        if (mfc)
+            largest = qMax(largest, mfc->minFlow * mfc->mfcToDisp());
+    }
+    answer(msg, QStringLiteral("@GetMinFlow %1").arg(general(largest)));
+}
+
+void aNode::AskIsBusy(SMsg msg)
+{
+    if (isMine(msg))
+        answer(msg, QStringLiteral("@IsBusy 0"));
+}

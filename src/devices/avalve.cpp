@@ -1,0 +1,233 @@
+#include "devices/avalve.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "devices/interlocks.h"
+#include "devices/ticktimer.h"
+#include "link/kavix.h"
+
+namespace {
+
+const char runningSheet[] = "background-color: rgb(250, 250, 241);";
+const char idleSheet[] = "background-color: rgb(241, 241, 241);";
+
+} // namespace
+
+aValve::aValve(QString name, QString geometry, QString gasText, double cf, QString lineName,
+               QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
+               int diagHalfH, Kavix *kavix, QString normallyOnText)
+    : aNode(name, geometry, Valve, gasText, cf, gasText + QLatin1Char(' ') + lineName, devNode,
+            devChannel, diagX, diagY, diagHalfW, diagHalfH, kavix)
+{
+    setupUi(this);
+    normallyOn = normallyOnText.toUpper() == QLatin1String("N_ON");
+    L1->setText(gasText);
+    L2->setText(lineName);
+    DispTimeToOpen->hide();
+    DispTimeToClose->hide();
+    if (kavix)
+        connect(kavix, &Kavix::AnsIsOn, this, &aValve::AnsIsOn);
+    connect(B, &QPushButton::clicked, this, &aValve::openClose);
+    connect(this, &aNode::timeToOpen, this, &aValve::actionTimeToOpen);
+    connect(this, &aNode::timeToClose, this, &aValve::actionTimeToClose);
+    connect(this, &aNode::timeToOpenTick, this, &aValve::tickTimeToOpen);
+    connect(this, &aNode::timeToCloseTick, this, &aValve::tickTimeToClose);
+    connect(DispTimeToOpen, &QLineEdit::editingFinished, this, &aValve::newTimeToOpen);
+    connect(DispTimeToClose, &QLineEdit::editingFinished, this, &aValve::newTimeToClose);
+    stat = normallyOn;
+    showStat(stat);
+}
+
+void aValve::toggle()
+{
+    openClose();
+}
+
+QString aValve::statText()
+{
+    return QStringLiteral("V[%1,%3]")
+        .arg(dispName, stat ? QStringLiteral("Open") : QStringLiteral("Close"));
+}
+
+void aValve::showTimeToOpenField()
+{
+    DispTimeToOpen->show();
+}
+
+void aValve::showTimeToCloseField()
+{
+    DispTimeToClose->show();
+}
+
+void aValve::openClose()
+{
+    if (stat)
+        vClose();
+    else
+        vOpen(true);
+}
+
+void aValve::showStat(bool f)
+{
+    if (kavix) {
+        const QString body = QStringLiteral("NewStat Valve %1").arg(f ? 1 : 0);
+        for (const QString &channel : std::as_const(kavixChannels))
+            kavix->sendEvent(channel, body);
+    }
+    stat = f;
+    emit newStat();
+    const int state = f ? 0 : 1;
+    B->setText(style.stateText(state));
+    B->setStyleSheet(style.stateSheet(state));
+}
+
+void aValve::connected0()
+{
+    kavix->send(name, QStringLiteral("System"), QStringLiteral("flgon %1").arg(devNode), QString());
+    kavix->send(name, devNode, QStringLiteral("IsOn %1").arg(devChannel), QString());
+}
+
+void aValve::AnsIsOn(SMsg msg)
+{
+    if (msg.from != devNode)
+        return;
+    if (msg.paramList.size() < 2 || msg.paramList.at(0) != devChannel)
+        return;
+    const bool channelOn = msg.paramList.at(1).toInt(nullptr, 10) == 1;
+    const bool open = normallyOn ? !channelOn : channelOn;
+    if (open != stat)
+        showStat(open);
+}
+
+void aValve::vOpen(bool f)
+{
+    if (!f) {
+        vClose();
+        return;
+    }
+    QString refusal;
+    actionAllowed = interlocksAllow(dispName, condToOpen, true, refusal);
+    if (!actionAllowed) {
+        showRefusal(refusal);
+        return;
+    }
+    bool partnerWasOn = false;
+    for (aValve *partner : std::as_const(exclusives)) {
+        if (partner->isOn()) {
+            partner->vClose();
+            partnerWasOn = true;
+        }
+    }
+    stopOpenTimer();
+    showBlankTimeToOpen();
+    restartCloseTimer();
+    sendChannel(!normallyOn);
+    showStat(true);
+    if (partnerWasOn)
+        emit triedToOpenExclusiveValves();
+}
+
+void aValve::vClose()
+{
+    QString refusal;
+    actionAllowed = interlocksAllow(dispName, condToClose, false, refusal);
+    if (!actionAllowed) {
+        showRefusal(refusal);
+        return;
+    }
+    stopCloseTimer();
+    showBlankTimeToClose();
+    restartOpenTimer();
+    sendChannel(normallyOn);
+    showStat(false);
+}
+
+void aValve::sendChannel(bool on)
+{
+    if (kavix)
+        kavix->send(name, devNode,
+                    (on ? QStringLiteral("ChOn %1") : QStringLiteral("ChOff %1")).arg(devChannel),
+                    QString());
+}
+
+void aValve::showRefusal(const QString &refusal)
+{
+    // Not exec(): a box that blocks here would stop the server link while a
+    // received line is being handled.
+    if (!refusalBox) {
+        refusalBox = new QMessageBox(QMessageBox::Warning, tr("Can't open the Valve"), refusal,
+                                     QMessageBox::Ok, this);
+        refusalBox->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        refusalBox->setText(refusal);
+    }
+    refusalBox->open();
+}
+
+void aValve::actionTimeToOpen()
+{
+    vOpen(true);
+    showBlankTimeToOpen();
+}
+
+void aValve::actionTimeToClose()
+{
+    vClose();
+    showBlankTimeToClose();
+}
+
+void aValve::showCountdown(QLineEdit *field, int remain_msec)
+{
+    const int minutes = remain_msec / 60000;
+    const int seconds = remain_msec / 1000 - 60 * minutes;
+    field->setText(tr("%1:%2").arg(QString::number(minutes), QString::asprintf("%02d", seconds)));
+    field->setStyleSheet(QLatin1String(runningSheet));
+}
+
+void aValve::showBlankCountdown(QLineEdit *field, int interval)
+{
+    showCountdown(field, interval);
+    field->setStyleSheet(QLatin1String(idleSheet));
+}
+
+void aValve::tickTimeToOpen(int remain_msec)
+{
+    showCountdown(DispTimeToOpen, remain_msec);
+}
+
+void aValve::tickTimeToClose(int remain_msec)
+{
+    showCountdown(DispTimeToClose, remain_msec);
+}
+
+void aValve::showBlankTimeToOpen()
+{
+    showBlankCountdown(DispTimeToOpen, openTimer->interval());
+}
+
+void aValve::showBlankTimeToClose()
+{
+    showBlankCountdown(DispTimeToClose, closeTimer->interval());
+}
+
+double aValve::typedMinutes(const QString &text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return text.toDouble();
+    const double minutes = text.left(colon).toDouble();
+    const double seconds = text.mid(colon + 1).toDouble();
+    return seconds / 60 + minutes;
+}
+
+void aValve::newTimeToOpen()
+{
+    setTimeToOpen(typedMinutes(DispTimeToOpen->text()));
+}
+
+void aValve::newTimeToClose()
+{
+    setTimeToClose(typedMinutes(DispTimeToClose->text()));
+}

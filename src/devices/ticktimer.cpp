@@ -1,0 +1,32 @@
+#include "devices/ticktimer.h"
+
+TickTimer::TickTimer(QObject *parent) : QTimer(parent), tickTimer(new QTimer)
+{
+    tickTimer->setSingleShot(false);
+    tickTimer->setInterval(1000);
+    connect(tickTimer, &QTimer::timeout, this, &TickTimer::tickTimerTimeout);
+    // Made before any user connects timeout(), so ticks end before the expiry is seen.
+    connect(this, &QTimer::timeout, tickTimer, &QTimer::stop);
+}
+
+TickTimer::~TickTimer()
+{
+    tickTimer->deleteLater();
+}
+
+void TickTimer::startCountdown()
+{
+    start();
+    tickTimer->start();
+}
+
+void TickTimer::stopCountdown()
+{
+    stop();
+    tickTimer->stop();
+}
+
+void TickTimer::tickTimerTimeout()
+{
+    emit tick(remainingTime());
+}
