@@ -33,6 +33,10 @@ int PaintRecorder::metric(PaintDeviceMetric metric) const
         return 32;
     case PdmNumColors:
         return INT_MAX;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
     default:
         return QPaintDevice::metric(metric);
     }
