@@ -6,8 +6,8 @@
 #include "common/nodelink.h"
 
 TestNode::TestNode(const QString &name, const QString &keysDir)
-    : link(new NodeLink(name, readKeyFile(keysDir + QLatin1Char('/') + name + QStringLiteral(".key")),
-                        this))
+    : link(new NodeLink(
+          name, readKeyFile(keysDir + QLatin1Char('/') + name + QStringLiteral(".key")), this))
 {
     connect(link, &NodeLink::lineReceived, this, [this](const QString &line) { received << line; });
 }
@@ -31,7 +31,7 @@ void TestNode::send(const QString &line)
 QString TestNode::waitFor(const std::function<bool(const QString &)> &test, int timeoutMs)
 {
     QString found;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (const QString &line : std::as_const(received)) {
                 if (test(line)) {
@@ -60,7 +60,7 @@ QString TestNode::ask(const QString &request, int timeoutMs)
     const qsizetype from = received.size();
     link->sendLine(line);
     QString reply;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (qsizetype i = from; i < received.size(); ++i) {
                 if (received.at(i).startsWith(prefix)) {

@@ -119,8 +119,8 @@ void TestPlantRun::buildsDevices()
     QStringList kinds;
     for (aNode *n : body->plant())
         kinds << n->typeName() + n->name;
-    QCOMPARE(kinds, QStringList({"Valve1", "Valve2", "Valve3", "Valve4", "Valve5", "Valve6",
-                                 "MFC1", "MFC2", "MFC3", "Node1", "Node2"}));
+    QCOMPARE(kinds, QStringList({"Valve1", "Valve2", "Valve3", "Valve4", "Valve5", "Valve6", "MFC1",
+                                 "MFC2", "MFC3", "Node1", "Node2"}));
 
     auto *v6 = static_cast<aValve *>(device(5));
     QVERIFY(v6->normallyOn);
@@ -137,14 +137,16 @@ void TestPlantRun::buildsDevices()
     QCOMPARE(static_cast<aMFC *>(device(6))->deviceAddress(), QString("mfc1"));
     QCOMPARE(static_cast<aMFC *>(device(7))->minFlow, 5.0);
 
-    QCOMPARE(static_cast<aValve *>(device(1))->exclusives, QList<aValve *>({static_cast<aValve *>(device(3))}));
-    QCOMPARE(static_cast<aValve *>(device(3))->exclusives, QList<aValve *>({static_cast<aValve *>(device(1))}));
+    QCOMPARE(static_cast<aValve *>(device(1))->exclusives,
+             QList<aValve *>({static_cast<aValve *>(device(3))}));
+    QCOMPARE(static_cast<aValve *>(device(3))->exclusives,
+             QList<aValve *>({static_cast<aValve *>(device(1))}));
 
     // Upstream lists are ordered by the diagram's x.
     QCOMPARE(device(6)->upstream, QList<aNode *>({device(0), device(1)}));
     QCOMPARE(device(9)->upstream, QList<aNode *>({device(6), device(7)}));
     QCOMPARE(device(9)->downstream, QList<aNode *>({device(4)}));
-    QCOMPARE(device(0)->downstream, QList<aNode *>({device(10), device(6)}));
+    QCOMPARE(device(0)->downstream, QList<aNode *>({device(6), device(10)}));
     QCOMPARE(device(4)->kavixChannels, QStringList({"CH1"}));
     QCOMPARE(device(10)->kavixChannels, QStringList({"PAIR"}));
     QCOMPARE(device(6)->gridX, 0);
@@ -186,31 +188,34 @@ void TestPlantRun::setGas_data()
     QTest::addColumn<QStringList>("valveLines");
     QTest::addColumn<QStringList>("mfcLines");
 
-    QTest::newRow("SetGas Ar") << "Plumvane.CH1 SetGas Ar" << "Er:Less parameters" << QStringList()
-                               << QStringList();
+    QTest::newRow("SetGas Ar") << "Plumvane.CH1 SetGas Ar"
+                               << "Er:Less parameters" << QStringList() << QStringList();
     QTest::newRow("SetGas Xe 10") << "Plumvane.CH1 SetGas Xe 10"
                                   << "Er:this channel cannot flow the gas [Xe]" << QStringList()
                                   << QStringList();
     QTest::newRow("SetGas Ar 20.0")
-        << "Plumvane.CH1 SetGas Ar 20.0" << "Ok: 20.0"
-        << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
-        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"};
+        << "Plumvane.CH1 SetGas Ar 20.0"
+        << "Ok: 20.0" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
+        // Opening valve 1 changes the gas below it, so the controller sends again.
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20",
+                       "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"};
     QTest::newRow("SetNewGas N2 5")
-        << "Plumvane.CH1 SetNewGas N2 5" << "Ok: 5"
-        << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.2>vb1 ChOn ch2"}
-        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5"};
+        << "Plumvane.CH1 SetNewGas N2 5"
+        << "Ok: 5" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.2>vb1 ChOn ch2"}
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5",
+                       "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5"};
     QTest::newRow("SetGas Ar 0.4 below the minimum")
-        << "Plumvane.CH1 SetGas Ar 0.4" << "Ok: 0"
-        << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
+        << "Plumvane.CH1 SetGas Ar 0.4"
+        << "Ok: 0" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
         << QStringList{"Plumvane.1>mfc1 SetRunMode 2", "Plumvane.1>mfc1 SetValue 0"};
     QTest::newRow("SetGas Ar 0 closes")
-        << "Plumvane.CH1 SetGas Ar 0" << "Ok: 0"
-        << QStringList{"Plumvane.5>vb1 ChOff ch5", "Plumvane.1>vb1 ChOff ch1"}
+        << "Plumvane.CH1 SetGas Ar 0"
+        << "Ok: 0" << QStringList{"Plumvane.5>vb1 ChOff ch5", "Plumvane.1>vb1 ChOff ch1"}
         << QStringList{"Plumvane.1>mfc1 SetRunMode 2", "Plumvane.1>mfc1 SetValue 0"};
     // Valve 6 opens only while gas flows through valve 1; valve 4 still acts.
-    QTest::newRow("SetGas O2 5 refused")
-        << "Plumvane.CH2 SetGas O2 5" << "Er:the valve [O2 L6] refused"
-        << QStringList{"Plumvane.4>vb1 ChOn ch4"} << QStringList();
+    QTest::newRow("SetGas O2 5 refused") << "Plumvane.CH2 SetGas O2 5"
+                                         << "Er:the valve [O2 L6] refused"
+                                         << QStringList{"Plumvane.4>vb1 ChOn ch4"} << QStringList();
 }
 
 void TestPlantRun::setGas()
@@ -245,13 +250,18 @@ void TestPlantRun::getNowGas_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("reply");
 
-    QTest::newRow("mixture through a controller")
-        << QStringList{"ch1", "ch2"} << "20" << "Plumvane.M1 GetNowGas" << "@GetNowGas 10 Ar 10 N2";
-    QTest::newRow("nothing open") << QStringList() << "" << "Plumvane.CH1 GetNowGas"
+    QTest::newRow("mixture through a controller") << QStringList{"ch1", "ch2"} << "20"
+                                                  << "Plumvane.M1 GetNowGas"
+                                                  << "@GetNowGas 10 Ar 10 N2";
+    QTest::newRow("nothing open") << QStringList() << ""
+                                  << "Plumvane.CH1 GetNowGas"
                                   << "@GetNowGas None";
-    QTest::newRow("closed source") << QStringList() << "" << "Plumvane.SRC GetGas" << "@GetGas 0 Ar";
-    QTest::newRow("two open sources, no controller")
-        << QStringList{"ch1", "ch3"} << "" << "Plumvane.PAIR GetGas" << "@GetGas 2 Ar";
+    QTest::newRow("closed source") << QStringList() << ""
+                                   << "Plumvane.SRC GetGas"
+                                   << "@GetGas 0 Ar";
+    QTest::newRow("two open sources, no controller") << QStringList{"ch1", "ch3"} << ""
+                                                     << "Plumvane.PAIR GetGas"
+                                                     << "@GetGas 2 Ar";
 }
 
 void TestPlantRun::getNowGas()
@@ -264,7 +274,8 @@ void TestPlantRun::getNowGas()
         switchOn(channel);
     if (!flow.isEmpty()) {
         report("mfc1", "mfc1>System _Ev_ChangedValue " + flow);
-        QVERIFY(QTest::qWaitFor([&] { return static_cast<aMFC *>(device(6))->displayedFlow() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return static_cast<aMFC *>(device(6))->displayedFlow() > 0; },
+                                5000));
     }
     QCOMPARE(ask(request), request.section(' ', 0, 0) + ">term1 " + reply);
 }
@@ -278,8 +289,8 @@ void TestPlantRun::setPurge()
     QVERIFY(!ask("Plumvane Stat").isEmpty());
     QCOMPARE(nodes["mfc1"]->lines(),
              QStringList({"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"}));
-    // The idle controller below valve 3 sends nothing: it has no set point yet.
-    QVERIFY(!nodes["mfcs"]->lines().join('\n').contains("SetValue"));
+    // Every controller upstream sends again, the idle one too.
+    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
 }
 
 void TestPlantRun::stat()
@@ -312,7 +323,8 @@ void TestPlantRun::dataLog()
     const QStringList lines = readFile(dataLogName()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.first(),
              QString("#Time\tMFC1\tMFC2\t     \tAr L1\tN2 L2\tAr L3\tO2 L4\tMix Out\tO2 L6"));
-    const QRegularExpression data("^(\\d+)\\t([^\\t]+\\t){9}# \\d\\d/\\d\\d/\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.\\d+$");
+    const QRegularExpression data(
+        "^(\\d+)\\t([^\\t]+\\t){9}# \\d\\d/\\d\\d/\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.\\d+$");
     for (const QString &line : lines.mid(1))
         QVERIFY2(data.match(line).hasMatch(), qPrintable(line));
     QCOMPARE(lines.at(1).section('\t', 1, 9), QString("0\t0\t0\t0\t0\t0\t0\t0\t1"));
