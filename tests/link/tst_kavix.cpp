@@ -38,6 +38,7 @@ private slots:
     void verdictBurstIsDiscarded();
     void secondConnectKeepsConnection();
     void readsAtMost4000BytesAtATime();
+    void dispatchesWhateverReceiver();
     void writesLines_data();
     void writesLines();
 
@@ -279,6 +280,26 @@ void TestKavix::readsAtMost4000BytesAtATime()
     QCOMPARE(purge.count(), 1);
     QCOMPARE(purge.first().first().value<SMsg>().params.size(), 4000 - head.size());
     QCOMPARE(stat.first().first().value<SMsg>().from, QString());
+    kavix->disConnect();
+}
+
+void TestKavix::dispatchesWhateverReceiver()
+{
+    auto kavix = makeKavix({"k1"});
+    QTcpSocket *peer = authenticate(*kavix);
+    QVERIFY(peer);
+    QSignalSpy setGas(kavix.get(), &Kavix::AskSetNewGas);
+    QSignalSpy stat(kavix.get(), &Kavix::askStat);
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    peer->write("a>b SetGas Ar 1\nhello\na>b\n\nt>P Stat\n");
+    const bool handled = stat.wait(5000);
+    qInstallMessageHandler(previous);
+    QVERIFY(handled);
+    QCOMPARE(setGas.count(), 1);
+    QCOMPARE(setGas.first().first().value<SMsg>().toNode, QStringLiteral("b"));
+    // Unparsable lines leave no trace.
+    QCOMPARE(capturedMessages, QStringList());
     kavix->disConnect();
 }
 

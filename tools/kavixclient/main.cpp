@@ -1,5 +1,8 @@
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -19,6 +22,11 @@ int usageError(const QString &text)
 
 int main(int argc, char *argv[])
 {
+    // A closed standard input would be reused by the next descriptor opened (the
+    // socket); make it an empty one before anything else opens a file.
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1)
+        ::open("/dev/null", O_RDONLY);
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kavix-client"));
 

@@ -46,7 +46,9 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     KavixServer::Options options;
-    if (!options.address.setAddress(parser.value(listenOption)))
+    if (parser.value(listenOption) == QLatin1String("localhost"))
+        options.address = QHostAddress::LocalHost;
+    else if (!options.address.setAddress(parser.value(listenOption)))
         return usageError(QStringLiteral("not an address: ") + parser.value(listenOption));
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
