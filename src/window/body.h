@@ -67,6 +67,8 @@ private:
     void buildCloseConditions();
     void buildOpenCloseTimes();
     aNode *findNode(int number, int type) const;
+    aNode *findConditionDevice(QString word, bool withPrefixes) const;
+    void buildConditions(bool opening);
 
     // Diagram.
     void drawNode(QPainter *p, aNode *n);

@@ -178,52 +178,46 @@ void Body::buildExclusiveGroups()
     }
 }
 
-void Body::buildOpenConditions()
+// Open conditions may name controllers ("M" prefix); close conditions name
+// valves by their bare number.
+aNode *Body::findConditionDevice(QString word, bool withPrefixes) const
 {
-    for (const QString &line : config.valueLines(QStringLiteral("COND_TO_OPEN"))) {
+    const int kind = withPrefixes ? parseDeviceRef(word) : Valve;
+    return findNode(word.toInt(), kind);
+}
+
+void Body::buildConditions(bool opening)
+{
+    const QString key = opening ? QStringLiteral("COND_TO_OPEN") : QStringLiteral("COND_TO_CLOSE");
+    for (const QString &line : config.valueLines(key)) {
         const QStringList words = splitWordsBeforeHash(line);
         if (words.size() < 3)
             return;
-        QString ref = words[0];
-        const int kind = parseDeviceRef(ref);
-        aNode *target = findNode(ref.toInt(), kind);
+        aNode *target = findConditionDevice(words[0], opening);
         if (!target)
             return;
         CondGroup group;
         for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
-            QString condRef = words[k];
-            const int condKind = parseDeviceRef(condRef);
-            aNode *device = findNode(condRef.toInt(), condKind);
+            aNode *device = findConditionDevice(words[k], opening);
             if (!device)
                 break;
             group << new Cond(device, words[k + 1].toUpper() == QLatin1String("ON"));
         }
-        target->condToOpen << group;
-        logMessage(QStringLiteral("Setting a condition to Open:: for %1 : %2")
+        (opening ? target->condToOpen : target->condToClose) << group;
+        logMessage((opening ? QStringLiteral("Setting a condition to Open:: for %1 : %2")
+                            : QStringLiteral("Setting a condition to Close:: for %1 : %2"))
                        .arg(target->dispName, groupLogText(group)));
     }
 }
 
+void Body::buildOpenConditions()
+{
+    buildConditions(true);
+}
+
 void Body::buildCloseConditions()
 {
-    for (const QString &line : config.valueLines(QStringLiteral("COND_TO_CLOSE"))) {
-        const QStringList words = splitWordsBeforeHash(line);
-        if (words.size() < 3)
-            return;
-        aNode *target = findNode(words[0].toInt(), Valve);
-        if (!target)
-            return;
-        CondGroup group;
-        for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
-            aNode *device = findNode(words[k].toInt(), Valve);
-            if (!device)
-                break;
-            group << new Cond(device, words[k + 1].toUpper() == QLatin1String("ON"));
-        }
-        target->condToClose << group;
-        logMessage(QStringLiteral("Setting a condition to Close:: for %1 : %2")
-                       .arg(target->dispName, groupLogText(group)));
-    }
+    buildConditions(false);
 }
 
 void Body::buildOpenCloseTimes()

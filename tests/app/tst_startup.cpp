@@ -2,6 +2,7 @@
 
 #include "app/logmessage.h"
 #include "app/startup.h"
+#include "commandline.h"
 #include "config/config.h"
 
 class TestStartup : public QObject
@@ -41,14 +42,7 @@ void TestStartup::configFile()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, path);
-    QList<QByteArray> bytes;
-    for (const QString &a : args)
-        bytes << a.toUtf8();
-    QList<char *> argv;
-    for (QByteArray &b : bytes)
-        argv << b.data();
-    Config settings;
-    settings.parseCommandLine(int(argv.size()), argv.data());
+    const Config settings = configFromArguments(args);
     QCOMPARE(configFilePath(settings, dir.filePath("no-such-dir")), path);
 }
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "commandline.h"
 #include "config/config.h"
 
 namespace {
@@ -185,14 +186,7 @@ void TestConfig::commandLine()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, rest);
-    QList<QByteArray> bytes;
-    for (const QString &a : args)
-        bytes << a.toUtf8();
-    QList<char *> argv;
-    for (QByteArray &b : bytes)
-        argv << b.data();
-    Config c;
-    c.parseCommandLine(int(argv.size()), argv.data());
+    const Config c = configFromArguments(args);
     QCOMPARE(c.value(key, "missing"), value);
     QCOMPARE(c.valueLines(key).last(), rest);
     QCOMPARE(c.value("KAVIX_IP", "unchanged"), QString("unchanged"));

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "link/kavix.h"
+#include "replyline.h"
 
 LinkFixture::LinkFixture(const QString &nodeName) : server(new QTcpServer(this))
 {
@@ -68,24 +69,11 @@ bool LinkFixture::waitForLines(qsizetype count, int timeoutMs)
 
 QString LinkFixture::ask(const QString &request, int timeoutMs)
 {
-    const qsizetype arrow = request.indexOf(QLatin1Char('>'));
-    const qsizetype blank = request.indexOf(QLatin1Char(' '));
-    const QString prefix = request.mid(arrow + 1, blank - arrow - 1) + QLatin1Char('>') +
-                           request.left(arrow) + QLatin1Char(' ');
+    const QString prefix = replyPrefix(request);
     const qsizetype from = received.size();
     QString reply;
     send(request);
-    // An empty reply tells the caller about a timeout.
     (void)QTest::qWaitFor(
-        [&] {
-            for (qsizetype i = from; i < received.size(); ++i) {
-                if (received.at(i).startsWith(prefix)) {
-                    reply = received.at(i);
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
+        [&] { return !(reply = firstLineStarting(received, from, prefix)).isNull(); }, timeoutMs);
     return reply;
 }

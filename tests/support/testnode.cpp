@@ -1,9 +1,12 @@
 #include "testnode.h"
 
+#include <algorithm>
+
 #include <QTest>
 
 #include "common/keyfile.h"
 #include "common/nodelink.h"
+#include "replyline.h"
 
 TestNode::TestNode(const QString &name, const QString &keysDir)
     : link(new NodeLink(
@@ -33,13 +36,10 @@ QString TestNode::waitFor(const std::function<bool(const QString &)> &test, int 
     QString found;
     (void)QTest::qWaitFor(
         [&] {
-            for (const QString &line : std::as_const(received)) {
-                if (test(line)) {
-                    found = line;
-                    return true;
-                }
-            }
-            return false;
+            auto hit = std::find_if(received.cbegin(), received.cend(), test);
+            if (hit != received.cend())
+                found = *hit;
+            return hit != received.cend();
         },
         timeoutMs);
     return found;
@@ -53,23 +53,11 @@ QString TestNode::waitForLineStarting(const QString &prefix, int timeoutMs)
 QString TestNode::ask(const QString &request, int timeoutMs)
 {
     const QString line = link->withSender(request);
-    const qsizetype arrow = line.indexOf(QLatin1Char('>'));
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
-    const QString prefix = line.mid(arrow + 1, blank - arrow - 1) + QLatin1Char('>') +
-                           line.left(arrow) + QLatin1Char(' ');
+    const QString prefix = replyPrefix(line);
     const qsizetype from = received.size();
     link->sendLine(line);
     QString reply;
     (void)QTest::qWaitFor(
-        [&] {
-            for (qsizetype i = from; i < received.size(); ++i) {
-                if (received.at(i).startsWith(prefix)) {
-                    reply = received.at(i);
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
+        [&] { return !(reply = firstLineStarting(received, from, prefix)).isNull(); }, timeoutMs);
     return reply;
 }
