@@ -11,22 +11,22 @@ namespace {
 
 const qint64 maxLineBytes = 4000;
 
-quint16 portNumber(const QString &port)
+} // namespace
+
+quint16 kavixPortNumber(const QString &port)
 {
     bool ok = false;
-    const int number = port.startsWith(QLatin1String("0x")) ? port.mid(2).toInt(&ok, 16)
-                                                              : port.toInt(&ok, 10);
+    const int number =
+        port.startsWith(QLatin1String("0x")) ? port.mid(2).toInt(&ok, 16) : port.toInt(&ok, 10);
     return static_cast<quint16>(ok ? number : 0);
 }
-
-} // namespace
 
 Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
     : host(host), port(port), keyFileName(keyFileName), nodeName(nodeName)
 {
     QFile file(keyFileName + QStringLiteral(".key"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << tr("Cannot open [%1.key]").arg(keyFileName);
+        qDebug().noquote() << tr("Cannot open [%1.key]").arg(keyFileName);
         return;
     }
     while (!file.atEnd()) {
@@ -44,7 +44,7 @@ bool Kavix::connectToServer()
     linkState = WaitChallenge;
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
-    socket->connectToHost(host, portNumber(port), QIODevice::ReadWrite,
+    socket->connectToHost(host, kavixPortNumber(port), QIODevice::ReadWrite,
                           QAbstractSocket::AnyIPProtocol);
     return true;
 }
@@ -71,7 +71,8 @@ QString Kavix::keyFor(int challenge)
 
 QByteArray Kavix::readLine()
 {
-    return socket->readLine(maxLineBytes).simplified();
+    // QIODevice keeps one byte of the limit for a terminator.
+    return socket->readLine(maxLineBytes + 1).simplified();
 }
 
 void Kavix::answerChallenge()
@@ -135,7 +136,7 @@ void Kavix::dispatch(const SMsg &msg)
             emit AskIsBusy(msg);
             return;
         default:
-            qDebug() << "Err unknown cmd " + msg.cmd;
+            qDebug().noquote() << "Err unknown cmd " + msg.cmd;
             return;
         }
     case SMsg::Reply:
@@ -167,7 +168,8 @@ void Kavix::write(const QString &line)
 
 bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 {
-    QString line = nodeName + QLatin1Char('.') + sub + QLatin1Char('>') + to + QLatin1Char(' ') + cmd;
+    QString line =
+        nodeName + QLatin1Char('.') + sub + QLatin1Char('>') + to + QLatin1Char(' ') + cmd;
     if (!params.isEmpty())
         line += QLatin1Char(' ') + params;
     write(line);
@@ -180,7 +182,7 @@ void Kavix::sendEvent(QString sub, QString body)
     if (!sub.isEmpty())
         line += QLatin1Char('.') + sub;
     line += QStringLiteral(">System _Ev") + body;
-    qDebug() << "sending event" << line;
+    qDebug().noquote() << "sending event" << line;
     write(line);
 }
 

@@ -8,6 +8,10 @@
 
 class QTcpSocket;
 
+// Port text as the server settings give it: "0x" (lower case) means hexadecimal;
+// anything that is not a number gives 0.
+quint16 kavixPortNumber(const QString &port);
+
 // The one connection to the Kavix server: authenticates with a key file,
 // parses every received line and raises the signal for its command.
 class Kavix : public QObject

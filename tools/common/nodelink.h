@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "common/linereader.h"
+
+class QTcpSocket;
+class QTimer;
+
+// A node's side of a Kavix server connection: answers the challenge with the
+// key at challenge mod key count, reports the verdict, then carries lines.
+class NodeLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum State { Unconnected, WaitChallenge, WaitVerdict, Authenticated, Closed };
+
+    static constexpr qsizetype maxLineBytes = 64 * 1024;
+
+    NodeLink(QString name, QStringList keys, QObject *parent = nullptr);
+
+    QString name() const { return nodeName; }
+    State state() const { return linkState; }
+
+    // One attempt; failed() when nothing is authenticated within timeoutMs.
+    void connectToServer(const QString &host, quint16 port, int timeoutMs = 10000);
+    // Writes one line (a line feed is added); false unless authenticated.
+    bool sendLine(const QString &line);
+    // The line with "NAME>" in front unless it names a sender before its first blank.
+    QString withSender(const QString &line) const;
+    // Flushes what was written and ends the connection; closed() follows.
+    void close();
+
+signals:
+    void authenticated(const QString &verdict);
+    void refused(const QString &verdict);
+    void failed(const QString &reason);
+    void lineReceived(const QString &line);
+    void closed();
+
+private:
+    void receive();
+    void handleLine(const QByteArray &line);
+    void fail(const QString &reason);
+    void onDisconnected();
+
+    QString nodeName;
+    QStringList keys;
+    QTcpSocket *socket = nullptr;
+    QTimer *authTimer = nullptr;
+    LineReader reader{maxLineBytes};
+    State linkState = Unconnected;
+};
