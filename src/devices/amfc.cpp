@@ -185,6 +185,8 @@ void aMFC::noticedNewValue(SMsg msg)
     if (msg.from != deviceAddress() || msg.paramList.isEmpty())
         return;
     setFloating(msg.paramList.at(0).toDouble());
+    if (!kavix)
+        return;
     const QString body = QStringLiteral("_ChangedValue %1").arg(general(mfcPV * mfcToDisp()));
     for (const QString &channel : std::as_const(kavixChannels))
         kavix->sendEvent(channel, body);

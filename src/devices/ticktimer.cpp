@@ -2,6 +2,9 @@
 
 TickTimer::TickTimer(QObject *parent) : QTimer(parent), tickTimer(new QTimer)
 {
+    // Coarse timers round long intervals up to whole seconds, which pushes the
+    // remaining time of the longest interval past an int.
+    setTimerType(Qt::PreciseTimer);
     tickTimer->setSingleShot(false);
     tickTimer->setInterval(1000);
     connect(tickTimer, &QTimer::timeout, this, &TickTimer::tickTimerTimeout);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "common/nodelink.h"
+#include "kavixserverprocess.h"
 #include "toolprocess.h"
 
 namespace {
@@ -65,7 +66,7 @@ private:
     QStringList receiveUntil(const QString &last, int timeoutMs);
 
     QTemporaryDir dir;
-    ToolProcess server;
+    KavixServerProcess server;
     ToolProcess devices;
     quint16 port = 0;
     std::unique_ptr<NodeLink> term1;
@@ -87,17 +88,14 @@ void TestKavixDevices::initTestCase()
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir("keys"));
     for (const char *node : {"vb1", "mfcs", "mixed", "quiet", "spare", "term1"})
-        writeFile(dir.filePath(QStringLiteral("keys/%1.key").arg(node)),
-                  keys.join('\n').toUtf8() + '\n');
+        KavixServerProcess::writeKeyFile(dir.filePath(QStringLiteral("keys/%1.key").arg(node)),
+                                         keys);
     writeFile(dir.filePath("plant.cfg"), plant);
     writeFile(dir.filePath("more.cfg"), included);
     writeFile(dir.filePath("spare.cfg"), "VALVE 1 \"0 0 1 1\" Ar 1.0 L1 spare 1 1 1 1 1\n");
 
-    QVERIFY(server.start(KAVIX_SERVER_PATH, {"--port", "0", "--keys", dir.filePath("keys")}));
-    const auto listening =
-        server.waitForLine(QRegularExpression("^listening on .*:(\\d+)$"), 10000);
-    QVERIFY2(listening.hasMatch(), qPrintable(server.output()));
-    port = listening.captured(1).toUShort();
+    QVERIFY2(server.start(dir.filePath("keys")), qPrintable(server.log()));
+    port = server.port();
 
     // INCLUDE resolves against the working directory, as in the panel.
     QVERIFY(devices.start(KAVIX_DEVICES_PATH,
@@ -268,7 +266,7 @@ void TestKavixDevices::endsOnSigterm()
 
 void TestKavixDevices::endsWhenServerGoesAway()
 {
-    server.terminate();
+    server.stop();
     QCOMPARE(devices.waitForExit(10000), 0);
     QVERIFY2(devices.output().contains("the server closed the connection"),
              qPrintable(devices.output()));

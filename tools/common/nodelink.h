@@ -31,7 +31,8 @@ public:
     bool sendLine(const QString &line);
     // The line with "NAME>" in front unless it names a sender before its first blank.
     QString withSender(const QString &line) const;
-    // Flushes what was written and ends the connection; closed() follows.
+    // Flushes what was written and ends the connection; closed() follows,
+    // possibly before this returns.
     void close();
 
 signals:

@@ -1,0 +1,228 @@
+#include "diagram/diagrampainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QColor>
+#include <QFont>
+#include <QLine>
+#include <QPainter>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include "devices/amfc.h"
+#include "devices/anode.h"
+#include "diagram/chcoord.h"
+
+namespace {
+
+const QColor background(255, 255, 240);
+const double laneStep = 6;
+const double lineSpacing = 7;
+const double endMove = 3;
+
+// A double out of int's range (a span of 0, a box far off the canvas) makes
+// the conversion undefined; such a point is invisible anyway.
+int pixel(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
+// Pixel offset of line `index` of `count` lines spread evenly around a centre.
+double spread(qsizetype count, int index)
+{
+    return ((static_cast<double>(count) - 1) * -0.5 + index) * lineSpacing;
+}
+
+// Box edges in world units, in 64 bits so extreme numbers cannot overflow.
+struct Box
+{
+    explicit Box(const aNode *n)
+        : left(qint64(n->diagX) - n->diagHalfW), right(qint64(n->diagX) + n->diagHalfW),
+          bottom(qint64(n->diagY) - n->diagHalfH), top(qint64(n->diagY) + n->diagHalfH)
+    {
+    }
+
+    double left;
+    double right;
+    double bottom;
+    double top;
+};
+
+void raiseAboveOthers(LaneSegment &lane, const QList<LaneSegment> &lanes)
+{
+    for (qsizetype i = 0; i < lanes.size(); ++i) {
+        if (lanes.at(i).sharesRunWith(lane)) {
+            lane.height += laneStep;
+            i = -1; // the raised run may now meet one that was checked already
+        }
+    }
+}
+
+} // namespace
+
+DiagramPainter::DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[9],
+                               int worldWidth, int worldHeight)
+    : nodes(nodes), coord(coord), pens(pens), worldWidth(worldWidth), worldHeight(worldHeight)
+{
+}
+
+int DiagramPainter::worldSpan(const QString &text)
+{
+    bool ok = false;
+    const int span = text.toInt(&ok);
+    return ok && span != 0 ? span : 100;
+}
+
+void DiagramPainter::makePens(QPen (&pens)[9], const QColor &noFlowColor, const QColor &flowColor)
+{
+    const struct
+    {
+        int width;
+        QColor color;
+    } looks[9] = {
+        {3, QColor(230, 210, 0)}, {3, QColor(170, 150, 0)}, {3, QColor(0, 180, 240)},
+        {3, QColor(0, 0, 170)},   {3, QColor(0, 240, 180)}, {3, QColor(0, 170, 0)},
+        {5, flowColor},           {5, noFlowColor},         {1, QColor(0, 0, 0)},
+    };
+    for (int i = 0; i < 9; ++i) {
+        pens[i].setWidth(looks[i].width);
+        pens[i].setColor(looks[i].color);
+    }
+}
+
+void DiagramPainter::draw(QPainter *p, const QSize &canvas) const
+{
+    prepare(p, canvas);
+    for (aNode *n : nodes)
+        drawNode(p, n);
+    drawConnections(p);
+}
+
+void DiagramPainter::prepare(QPainter *p, const QSize &canvas) const
+{
+    coord.setScreen(0, 0, canvas.width(), canvas.height());
+    coord.setWorld(0, 0, worldWidth, worldHeight);
+    p->fillRect(QRect(0, 0, canvas.width(), canvas.height()), background);
+}
+
+void DiagramPainter::drawNode(QPainter *p, aNode *n) const
+{
+    int pen = 5;
+    if (n->type == Node)
+        pen = n->isFlowing() ? 4 : 5;
+    else if (n->type == Valve)
+        pen = n->isOn() ? 0 : 1;
+    else if (n->type == MFC)
+        pen = n->isOn() ? 2 : 3;
+    p->setPen(pens[pen]);
+
+    const Box b(n);
+    drawLine(p, b.left, b.top, b.right, b.top);
+    drawLine(p, b.left, b.bottom, b.right, b.bottom);
+    if (n->type == Valve) {
+        drawLine(p, b.left, b.top, b.right, b.bottom);
+        drawLine(p, b.right, b.top, b.left, b.bottom);
+    } else {
+        drawLine(p, b.right, b.top, b.right, b.bottom);
+        drawLine(p, b.left, b.top, b.left, b.bottom);
+    }
+    drawLabel(p, n);
+}
+
+void DiagramPainter::drawLabel(QPainter *p, aNode *n) const
+{
+    const double x = n->diagX;
+    const double y = n->diagY;
+    const double hw = n->diagHalfW;
+    const double hh = n->diagHalfH;
+    const auto *mfc = n->type == MFC ? qobject_cast<aMFC *>(n) : nullptr;
+
+    QRectF rect;
+    QString text;
+    int flags = Qt::AlignVCenter;
+    if (n->type == Node || n->type == Valve) {
+        rect = QRectF(coord.toScreenX(x - 2 * hw), coord.toScreenY(y + hh),
+                      coord.toScreenDX(4 * hw), -coord.toScreenDY(2 * hh));
+        text = n->type == Node ? n->dispName : n->gasText;
+        flags = n->type == Node ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    } else if (mfc && mfc->hasInfoFrame()) {
+        rect = QRectF(coord.toScreenX(x - hw), coord.toScreenY(y + hh), coord.toScreenDX(2 * hw),
+                      -coord.toScreenDY(2 * hh));
+        text = n->dispName;
+        flags = Qt::AlignCenter;
+    }
+    const QString gases = n->nowGasText();
+    if (!gases.isEmpty())
+        text += QStringLiteral("\n[") + gases + QStringLiteral("]");
+
+    p->setPen(pens[8]);
+    coord.drawFittedText(p, rect, QFont(), flags, 1, text);
+}
+
+void DiagramPainter::drawConnections(QPainter *p) const
+{
+    QList<LaneSegment> lanes;
+    for (aNode *to : nodes)
+        for (aNode *from : to->upstream)
+            drawConnection(p, from, to, lanes);
+}
+
+void DiagramPainter::drawConnection(QPainter *p, aNode *from, aNode *to,
+                                    QList<LaneSegment> &lanes) const
+{
+    const double xOut =
+        from->diagX + coord.toWorldX(spread(from->downstream.size(), from->downstreamIndex(to)));
+    const double xIn =
+        to->diagX + coord.toWorldX(spread(to->upstream.size(), to->upstreamIndex(from)));
+    const double top = Box(from).top;
+    const double bottom = Box(to).bottom;
+
+    LaneSegment lane{std::min(xOut, xIn), std::max(xOut, xIn), top + 0.45 * (bottom - top)};
+    raiseAboveOthers(lane, lanes);
+    lanes.append(lane);
+    const double h = lane.height;
+
+    p->setPen(from->isFlowing() ? pens[6] : pens[7]);
+    // The moved ends keep the wide line off the boxes' outlines.
+    drawScreenLine(p, coord.toScreenX(xOut), coord.toScreenY(top) - endMove, coord.toScreenX(xOut),
+                   coord.toScreenY(h));
+    drawLine(p, xOut, h, xIn, h);
+    drawScreenLine(p, coord.toScreenX(xIn), coord.toScreenY(h), coord.toScreenX(xIn),
+                   coord.toScreenY(bottom) + endMove);
+}
+
+void DiagramPainter::drawLine(QPainter *p, double x0, double y0, double x1, double y1) const
+{
+    drawScreenLine(p, coord.toScreenX(x0), coord.toScreenY(y0), coord.toScreenX(x1),
+                   coord.toScreenY(y1));
+}
+
+void DiagramPainter::drawScreenLine(QPainter *p, double sx0, double sy0, double sx1,
+                                    double sy1) const
+{
+    const QLine line(pixel(sx0), pixel(sy0), pixel(sx1), pixel(sy1));
+    p->drawLines(&line, 1);
+}
+
+QList<aNode *> DiagramPainter::devicesAt(const QPointF &at) const
+{
+    const double px = coord.toWorldX(at.x());
+    const double py = coord.toWorldY(at.y());
+    QList<aNode *> found;
+    for (aNode *n : nodes) {
+        const Box b(n);
+        if (b.left < px && px < b.right && b.bottom < py && py < b.top)
+            found.append(n);
+    }
+    return found;
+}
+
+void DiagramPainter::toggleAt(const QPointF &at) const
+{
+    for (aNode *n : devicesAt(at))
+        n->toggle();
+}

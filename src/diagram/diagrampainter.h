@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QSize>
+
+#include "diagram/lanesegment.h"
+
+class ChCoord;
+class QColor;
+class QPainter;
+class QPen;
+class QString;
+class aNode;
+
+// Paints the plant's gas-line diagram and finds the devices under a canvas
+// point. It borrows the window's devices, mapping and pens for one call, so
+// it can be driven as well by a window as by hand-made devices.
+class DiagramPainter
+{
+public:
+    DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[9],
+                   int worldWidth, int worldHeight);
+
+    // A span of 0 or a text that is not an integer leaves no usable mapping.
+    static int worldSpan(const QString &text);
+    static void makePens(QPen (&pens)[9], const QColor &noFlowColor, const QColor &flowColor);
+
+    void draw(QPainter *p, const QSize &canvas) const;
+    void prepare(QPainter *p, const QSize &canvas) const;
+    void drawNode(QPainter *p, aNode *n) const;
+    void drawConnections(QPainter *p) const;
+    QList<aNode *> devicesAt(const QPointF &pixel) const;
+    void toggleAt(const QPointF &pixel) const;
+
+private:
+    void drawConnection(QPainter *p, aNode *from, aNode *to, QList<LaneSegment> &lanes) const;
+    void drawLine(QPainter *p, double x0, double y0, double x1, double y1) const;
+    void drawScreenLine(QPainter *p, double sx0, double sy0, double sx1, double sy1) const;
+    void drawLabel(QPainter *p, aNode *n) const;
+
+    const QList<aNode *> &nodes;
+    ChCoord &coord;
+    const QPen (&pens)[9];
+    int worldWidth;
+    int worldHeight;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Kavix;
+class aMFC;
+class aNode;
+class aValve;
+
+// Builds small plants for tests and deletes them at its end. Valves sit on
+// the valve-block node "VB" at channel "ch" + number; controllers on "MB",
+// channel "c" + number.
+class TestPlant
+{
+public:
+    explicit TestPlant(Kavix *kavix = nullptr) : kavix(kavix) {}
+    ~TestPlant();
+    TestPlant(const TestPlant &) = delete;
+    TestPlant &operator=(const TestPlant &) = delete;
+
+    aValve *valve(const QString &number, const QString &gas, const QString &line, int diagX = 0,
+                  double cf = 1.0, const QString &normallyOn = QString());
+    aMFC *mfc(const QString &number, const QString &dispName, int diagX = 0, double cf = 1.0,
+              double minFlow = 0);
+    aNode *node(const QString &number, const QString &gas, int diagX = 0, double cf = 1.0);
+
+    // Gas goes from one device into the other.
+    static void feed(aNode *from, aNode *to);
+    static void channel(aNode *device, const QString &name);
+
+private:
+    Kavix *kavix;
+    QList<aNode *> devices;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QList>
+#include <QPen>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "diagram/chcoord.h"
+#include "diagram/diagrampainter.h"
+
+class Kavix;
+class PaintRecorder;
+class aMFC;
+class aNode;
+class aValve;
+
+// A hand-made plant on a 400 x 300 canvas with the default world 100 x 100,
+// its devices on a server link that never connects.
+class TestDiagram
+{
+public:
+    TestDiagram();
+    ~TestDiagram();
+
+    aValve *valve(int x, int y, int hw, int hh, const QString &gas = QStringLiteral("N2"));
+    aMFC *mfc(int x, int y, int hw, int hh, const QString &name = QStringLiteral("MFC-1"),
+              const QString &gas = QStringLiteral("Ar"));
+    aNode *node(int x, int y, int hw, int hh, const QString &name = QStringLiteral("Mix"),
+                const QString &gas = QStringLiteral("N2"));
+    static void link(aNode *from, aNode *to);
+
+    DiagramPainter painter();
+    QImage render();
+    void record(PaintRecorder &recorder);
+
+    QList<aNode *> nodes;
+
+private:
+    aNode *adopt(aNode *device);
+
+    QTemporaryDir dir;
+    std::unique_ptr<Kavix> kavix;
+    ChCoord coord;
+    QPen pens[9];
+    std::vector<std::unique_ptr<aNode>> devices;
+};

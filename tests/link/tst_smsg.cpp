@@ -1,0 +1,165 @@
+#include <QTest>
+
+#include "link/commandtable.h"
+#include "link/smsg.h"
+
+class TestSMsg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void clearsPreviousLine();
+    void lookupCmdId_data();
+    void lookupCmdId();
+    void travelsAsMetaType();
+};
+
+void TestSMsg::parse_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("ends"); // from, fromNode, fromSub, to, toNode, toSub
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cmd");
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QStringList>("paramList");
+    QTest::addColumn<int>("cmdId");
+
+    const QStringList none;
+    QTest::newRow("term1>Plumvane.L2 SetGas Ar 20")
+        << "term1>Plumvane.L2 SetGas Ar 20"
+        << QStringList{"term1", "term1", "", "Plumvane.L2", "Plumvane", "L2"} << int(SMsg::Command)
+        << "SetGas"
+        << "Ar 20" << QStringList{"Ar", "20"} << int(SetGasCmd);
+    QTest::newRow("vb1>Plumvane.5 @IsOn 3 1")
+        << "vb1>Plumvane.5 @IsOn 3 1"
+        << QStringList{"vb1", "vb1", "", "Plumvane.5", "Plumvane", "5"} << int(SMsg::Reply)
+        << "@IsOn"
+        << "3 1" << QStringList{"3", "1"} << int(IsOnReply);
+    QTest::newRow("mfc2.ch1>Plumvane.9 _ChangedValue 4.5")
+        << "mfc2.ch1>Plumvane.9 _ChangedValue 4.5"
+        << QStringList{"mfc2.ch1", "mfc2", "ch1", "Plumvane.9", "Plumvane", "9"} << int(SMsg::Event)
+        << "_ChangedValue"
+        << "4.5" << QStringList{"4.5"} << int(ChangedValueEvent);
+    QTest::newRow("term1>Plumvane Stat")
+        << "term1>Plumvane Stat" << QStringList{"term1", "term1", "", "Plumvane", "Plumvane", ""}
+        << int(SMsg::Command) << "Stat"
+        << "" << none << int(StatCmd);
+    QTest::newRow("hello") << "hello" << QStringList{"", "", "", "", "", ""} << int(SMsg::Unparsed)
+                           << ""
+                           << "hello" << none << int(NoCommand);
+    QTest::newRow("blanks, tabs and carriage return")
+        << "  term1>Plumvane.L2\tSetGas  Ar \t 20\r"
+        << QStringList{"term1", "term1", "", "Plumvane.L2", "Plumvane", "L2"} << int(SMsg::Command)
+        << "SetGas"
+        << "Ar 20" << QStringList{"Ar", "20"} << int(SetGasCmd);
+    QTest::newRow("a>b") << "a>b" << QStringList{"a", "a", "", "", "", ""} << int(SMsg::Unparsed)
+                         << ""
+                         << "b" << none << int(NoCommand);
+    QTest::newRow("Plumvane>System")
+        << "Plumvane>System" << QStringList{"Plumvane", "Plumvane", "", "", "", ""}
+        << int(SMsg::Unparsed) << ""
+        << "System" << none << int(NoCommand);
+    QTest::newRow("ab") << "ab" << QStringList{"", "", "", "", "", ""} << int(SMsg::Unparsed) << ""
+                        << "ab" << none << int(NoCommand);
+    QTest::newRow("empty") << "" << QStringList{"", "", "", "", "", ""} << int(SMsg::Unparsed) << ""
+                           << "" << none << int(NoCommand);
+    QTest::newRow(">b X") << ">b X" << QStringList{"", "", "", "b", "b", ""} << int(SMsg::Command)
+                          << "X"
+                          << "" << none << int(NoCommand);
+    QTest::newRow("a>b X.Y") << "a>b X.Y" << QStringList{"a", "a", "", "b", "b", ""}
+                             << int(SMsg::Command) << "X.Y"
+                             << "" << none << int(NoCommand);
+    QTest::newRow("a>b.c.d X") << "a>b.c.d X" << QStringList{"a", "a", "", "b.c.d", "b", "c.d"}
+                               << int(SMsg::Command) << "X"
+                               << "" << none << int(NoCommand);
+    QTest::newRow("x.y.z>b X") << "x.y.z>b X" << QStringList{"x.y.z", "x", "y.z", "b", "b", ""}
+                               << int(SMsg::Command) << "X"
+                               << "" << none << int(NoCommand);
+    QTest::newRow("a>b @") << "a>b @" << QStringList{"a", "a", "", "b", "b", ""} << int(SMsg::Reply)
+                           << "@"
+                           << "" << none << int(NoCommand);
+    QTest::newRow("a>b _x") << "a>b _x" << QStringList{"a", "a", "", "b", "b", ""}
+                            << int(SMsg::Event) << "_x"
+                            << "" << none << int(NoCommand);
+    QTest::newRow("term1>Plumvane stat")
+        << "term1>Plumvane stat" << QStringList{"term1", "term1", "", "Plumvane", "Plumvane", ""}
+        << int(SMsg::Command) << "stat"
+        << "" << none << int(NoCommand);
+    QTest::newRow("a>b IsBusy") << "a>b IsBusy" << QStringList{"a", "a", "", "b", "b", ""}
+                                << int(SMsg::Command) << "IsBusy"
+                                << "" << none << int(IsBusyCmd);
+}
+
+void TestSMsg::parse()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, ends);
+    QFETCH(int, kind);
+    QFETCH(QString, cmd);
+    QFETCH(QString, params);
+    QFETCH(QStringList, paramList);
+    QFETCH(int, cmdId);
+
+    SMsg msg;
+    QCOMPARE(msg.parse(line), kind);
+    QCOMPARE((QStringList{msg.from, msg.fromNode, msg.fromSub, msg.to, msg.toNode, msg.toSub}),
+             ends);
+    QCOMPARE(msg.kind, kind);
+    QCOMPARE(msg.cmd, cmd);
+    QCOMPARE(msg.params, params);
+    QCOMPARE(msg.paramList, paramList);
+    QCOMPARE(msg.cmdId, cmdId);
+}
+
+void TestSMsg::clearsPreviousLine()
+{
+    SMsg msg;
+    msg.parse(QStringLiteral("mfc2.ch1>Plumvane.9 _ChangedValue 4.5"));
+    msg.parse(QStringLiteral("hello"));
+    QVERIFY(msg.from.isEmpty() && msg.fromSub.isEmpty() && msg.toNode.isEmpty());
+    QVERIFY(msg.cmd.isEmpty() && msg.paramList.isEmpty());
+    QCOMPARE(msg.params, QStringLiteral("hello"));
+}
+
+void TestSMsg::lookupCmdId_data()
+{
+    QTest::addColumn<QString>("cmd");
+    QTest::addColumn<int>("cmdId");
+    const QStringList words{
+        "IsBusy",        "SetNewGas",           "SetGas",           "SetPurge",
+        "GetMinFlow",    "GetNowGas",           "GetGas",           "Stat",
+        "@IsOn",         "@GetValue",           "@GetSettingValue", "_ChangedIsOn",
+        "_ChangedValue", "_ChangedSettingValue"};
+    for (int id = 0; id < words.size(); ++id)
+        QTest::newRow(qPrintable(words.at(id))) << words.at(id) << id;
+    QTest::newRow("SetGa") << "SetGa" << int(NoCommand);
+    QTest::newRow("SetGasX") << "SetGasX" << int(NoCommand);
+    QTest::newRow("@ison") << "@ison" << int(NoCommand);
+    QTest::newRow("empty") << "" << int(NoCommand);
+}
+
+void TestSMsg::lookupCmdId()
+{
+    QFETCH(QString, cmd);
+    QFETCH(int, cmdId);
+    SMsg msg;
+    msg.cmd = cmd;
+    msg.lookupCmdId();
+    QCOMPARE(msg.cmdId, cmdId);
+}
+
+void TestSMsg::travelsAsMetaType()
+{
+    const QMetaType type = QMetaType::fromName("SMsg");
+    QVERIFY(type.isValid());
+    SMsg msg;
+    msg.parse(QStringLiteral("vb1>Plumvane.5 @IsOn 3 1"));
+    const QVariant copy = QVariant::fromValue(msg);
+    QCOMPARE(copy.metaType(), type);
+    QCOMPARE(copy.value<SMsg>().paramList, msg.paramList);
+}
+
+QTEST_GUILESS_MAIN(TestSMsg)
+#include "tst_smsg.moc"

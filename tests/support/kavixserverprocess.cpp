@@ -1,0 +1,59 @@
+#include "kavixserverprocess.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+KavixServerProcess::~KavixServerProcess()
+{
+    stop();
+}
+
+bool KavixServerProcess::start(const QString &keysDir, const QStringList &extraArguments)
+{
+    process.start(QStringLiteral(KAVIX_SERVER_PATH),
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                              QStringLiteral("--keys"), keysDir} +
+                      extraArguments);
+    if (!process.waitForStarted(5000))
+        return false;
+    static const QRegularExpression listening(QStringLiteral("^listening on .*:(\\d+)$"));
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (!process.canReadLine() && !process.waitForReadyRead(deadline.remainingTime()))
+            break;
+        while (process.canReadLine()) {
+            const auto match = listening.match(QString::fromUtf8(process.readLine()).trimmed());
+            if (match.hasMatch()) {
+                serverPort = match.captured(1).toUShort();
+                return true;
+            }
+        }
+    }
+    qWarning("kavix-server did not start: %s", process.readAllStandardError().constData());
+    return false;
+}
+
+void KavixServerProcess::stop()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+QString KavixServerProcess::log()
+{
+    errors += process.readAllStandardError();
+    return QString::fromUtf8(errors);
+}
+
+void KavixServerProcess::writeKeyFile(const QString &path, const QStringList &lines)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// A kavix-server child on a free loopback port, ended when this goes away.
+class KavixServerProcess
+{
+public:
+    KavixServerProcess() = default;
+    KavixServerProcess(const KavixServerProcess &) = delete;
+    KavixServerProcess &operator=(const KavixServerProcess &) = delete;
+    ~KavixServerProcess();
+
+    // Waits (bounded) for the "listening on" line.
+    bool start(const QString &keysDir, const QStringList &extraArguments = {});
+    void stop();
+    quint16 port() const { return serverPort; }
+    // Everything the server logged so far.
+    QString log();
+
+    static void writeKeyFile(const QString &path, const QStringList &lines);
+
+private:
+    QProcess process;
+    QByteArray errors;
+    quint16 serverPort = 0;
+};

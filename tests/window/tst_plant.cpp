@@ -1,0 +1,360 @@
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "config/config.h"
+#include "devices/amfc.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
+#include "kavixserverprocess.h"
+#include "testnode.h"
+#include "window/body.h"
+
+namespace {
+
+const QStringList peers{"vb1", "mfc1", "mfcs", "term1"};
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString dataLogName()
+{
+    return "Plumvane-" + QDate::currentDate().toString("yyyyMMdd") + ".log";
+}
+
+} // namespace
+
+// The plant of tests/data/plant.cfg, run against a real kavix-server with
+// test nodes in place of the valve block, the controllers and a client.
+class TestPlantRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void buildsDevices();
+    void builderMessages();
+    void firstLines();
+    void setGas_data();
+    void setGas();
+    void unknownChannelGetsNoAnswer();
+    void getNowGas_data();
+    void getNowGas();
+    void setPurge();
+    void stat();
+    void isBusyAndMinFlow();
+    void dataLog();
+    void stopAll();
+
+private:
+    void report(const QString &node, const QString &line) { nodes[node]->send(line); }
+    void switchOn(const QString &channel);
+    aNode *device(int index) const { return body->plant().at(index); }
+    QString ask(const QString &request) { return nodes["term1"]->ask("term1>" + request); }
+
+    QTemporaryDir *dir = nullptr;
+    KavixServerProcess *server = nullptr;
+    QMap<QString, TestNode *> nodes;
+    Body *body = nullptr;
+};
+
+void TestPlantRun::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(QDir::setCurrent(dir->path()));
+    QVERIFY(QDir().mkdir("keys"));
+    for (const QString &name : peers + QStringList{"Plumvane"})
+        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k1", name + "-k2"});
+    server = new KavixServerProcess;
+    QVERIFY(server->start(dir->filePath("keys")));
+    for (const QString &name : peers) {
+        nodes[name] = new TestNode(name, dir->filePath("keys"));
+        QVERIFY(nodes[name]->start(server->port()));
+    }
+    QFile cfg("run.cfg");
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.write(QString("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\nKEY_FILE_NAME keys/Plumvane\n"
+                      "INCLUDE %2/plant.cfg\n")
+                  .arg(server->port())
+                  .arg(PLUMVANE_TEST_DATA)
+                  .toUtf8());
+    cfg.close();
+    config.clear();
+    QVERIFY(config.readFile("run.cfg"));
+    body = new Body;
+    // The last first line goes to the last valve's block.
+    QVERIFY(!nodes["vb1"]->waitForLineStarting("Plumvane.6>vb1 IsOn ch6").isEmpty());
+    QVERIFY(!nodes["mfcs"]->waitForLineStarting("Plumvane.3>mfcs.b GetSettingValue").isEmpty());
+}
+
+void TestPlantRun::cleanup()
+{
+    delete body;
+    body = nullptr;
+    qDeleteAll(nodes);
+    nodes.clear();
+    delete server;
+    server = nullptr;
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    delete dir;
+    dir = nullptr;
+}
+
+void TestPlantRun::switchOn(const QString &channel)
+{
+    const QString number = channel.mid(2);
+    report("vb1", "vb1>Plumvane." + number + " @IsOn " + channel + " 1");
+    QVERIFY(QTest::qWaitFor([&] { return device(number.toInt() - 1)->isOn(); }, 5000));
+}
+
+void TestPlantRun::buildsDevices()
+{
+    QStringList kinds;
+    for (aNode *n : body->plant())
+        kinds << n->typeName() + n->name;
+    QCOMPARE(kinds, QStringList({"Valve1", "Valve2", "Valve3", "Valve4", "Valve5", "Valve6", "MFC1",
+                                 "MFC2", "MFC3", "Node1", "Node2"}));
+
+    auto *v6 = static_cast<aValve *>(device(5));
+    QVERIFY(v6->normallyOn);
+    QVERIFY(v6->isOn());
+    QVERIFY(!v6->findChild<QLineEdit *>("DispTimeToClose")->isHidden());
+    QVERIFY(v6->findChild<QLineEdit *>("DispTimeToOpen")->isHidden());
+    QCOMPARE(v6->condToOpen.size(), 1);
+    QCOMPARE(v6->condToOpen.first().size(), 1);
+    QCOMPARE(v6->condToOpen.first().first()->node, device(0));
+
+    auto *dummy = static_cast<aMFC *>(device(8));
+    QCOMPARE(dummy->dispName, QString("     "));
+    QVERIFY(!dummy->hasInfoFrame());
+    QCOMPARE(static_cast<aMFC *>(device(6))->deviceAddress(), QString("mfc1"));
+    QCOMPARE(static_cast<aMFC *>(device(7))->minFlow, 5.0);
+
+    QCOMPARE(static_cast<aValve *>(device(1))->exclusives,
+             QList<aValve *>({static_cast<aValve *>(device(3))}));
+    QCOMPARE(static_cast<aValve *>(device(3))->exclusives,
+             QList<aValve *>({static_cast<aValve *>(device(1))}));
+
+    // Upstream lists are ordered by the diagram's x.
+    QCOMPARE(device(6)->upstream, QList<aNode *>({device(0), device(1)}));
+    QCOMPARE(device(9)->upstream, QList<aNode *>({device(6), device(7)}));
+    QCOMPARE(device(9)->downstream, QList<aNode *>({device(4)}));
+    QCOMPARE(device(0)->downstream, QList<aNode *>({device(6), device(10)}));
+    QCOMPARE(device(4)->kavixChannels, QStringList({"CH1"}));
+    QCOMPARE(device(10)->kavixChannels, QStringList({"PAIR"}));
+    QCOMPARE(device(6)->gridX, 0);
+    QCOMPARE(device(5)->gridX, 5);
+}
+
+void TestPlantRun::builderMessages()
+{
+    const QString log = readFile("log.log");
+    const QStringList expected{
+        "Setting a condition to Open:: for O2 L6 : [Valve Ar L1]:[1], ",
+        "Setting a condition to Close:: for O2 L4 : [Valve O2 L6]:[0], ",
+        "Skipping CONNECT [VALVE 9 MFC 1] : no device VALVE 9",
+        "Refusing CONNECT [NODE 1 MFC 1] : it would close a cycle of devices",
+        "Skipping CONNECT [valve 1 MFC 2] : no device valve 1",
+        "Setting a time to close:: for O2 L6 : 30",
+        "Skipping KAVIX_CH [X VALVE 9] : no device VALVE 9",
+    };
+    QStringList messages;
+    for (const QString &line : log.split('\n', Qt::SkipEmptyParts))
+        messages << line.section(" : ", 1);
+    QCOMPARE(messages, expected);
+}
+
+void TestPlantRun::firstLines()
+{
+    QStringList expected;
+    for (int i = 1; i <= 6; ++i)
+        expected << QString("Plumvane.%1>vb1 IsOn ch%1").arg(i);
+    QCOMPARE(nodes["vb1"]->lines(), expected);
+    QCOMPARE(nodes["mfc1"]->lines(),
+             QStringList({"Plumvane.1>mfc1 GetValue", "Plumvane.1>mfc1 GetSettingValue"}));
+}
+
+void TestPlantRun::setGas_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("valveLines");
+    QTest::addColumn<QStringList>("mfcLines");
+
+    QTest::newRow("SetGas Ar") << "Plumvane.CH1 SetGas Ar"
+                               << "Er:Less parameters" << QStringList() << QStringList();
+    QTest::newRow("SetGas Xe 10") << "Plumvane.CH1 SetGas Xe 10"
+                                  << "Er:this channel cannot flow the gas [Xe]" << QStringList()
+                                  << QStringList();
+    QTest::newRow("SetGas Ar 20.0")
+        << "Plumvane.CH1 SetGas Ar 20.0"
+        << "Ok: 20.0" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
+        // Opening valve 1 changes the gas below it, so the controller sends again.
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20",
+                       "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"};
+    QTest::newRow("SetNewGas N2 5")
+        << "Plumvane.CH1 SetNewGas N2 5"
+        << "Ok: 5" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.2>vb1 ChOn ch2"}
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5",
+                       "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5"};
+    QTest::newRow("SetGas Ar 0.4 below the minimum")
+        << "Plumvane.CH1 SetGas Ar 0.4"
+        << "Ok: 0" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 2", "Plumvane.1>mfc1 SetValue 0"};
+    QTest::newRow("SetGas Ar 0 closes")
+        << "Plumvane.CH1 SetGas Ar 0"
+        << "Ok: 0" << QStringList{"Plumvane.5>vb1 ChOff ch5", "Plumvane.1>vb1 ChOff ch1"}
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 2", "Plumvane.1>mfc1 SetValue 0"};
+    // Valve 6 opens only while gas flows through valve 1; valve 4 still acts.
+    QTest::newRow("SetGas O2 5 refused") << "Plumvane.CH2 SetGas O2 5"
+                                         << "Er:the valve [O2 L6] refused"
+                                         << QStringList{"Plumvane.4>vb1 ChOn ch4"} << QStringList();
+}
+
+void TestPlantRun::setGas()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, valveLines);
+    QFETCH(QStringList, mfcLines);
+    nodes["vb1"]->clearLines();
+    nodes["mfc1"]->clearLines();
+    const QString channel = request.section(' ', 0, 0);
+    QCOMPARE(ask(request), channel + ">term1 " + reply);
+    // A following request flushes every line the first one caused.
+    QVERIFY(!ask("Plumvane Stat").isEmpty());
+    QCOMPARE(nodes["vb1"]->lines(), valveLines);
+    QCOMPARE(nodes["mfc1"]->lines(), mfcLines);
+}
+
+void TestPlantRun::unknownChannelGetsNoAnswer()
+{
+    nodes["term1"]->send("term1>Plumvane.NOPE SetGas Ar 1");
+    nodes["term1"]->send("term1>Plumvane.CH1 Frobnicate");
+    QVERIFY(!ask("Plumvane Stat").isEmpty());
+    for (const QString &line : nodes["term1"]->lines())
+        QVERIFY2(line.startsWith("Plumvane>term1 @Stat"), qPrintable(line));
+}
+
+void TestPlantRun::getNowGas_data()
+{
+    QTest::addColumn<QStringList>("openChannels");
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("reply");
+
+    QTest::newRow("mixture through a controller") << QStringList{"ch1", "ch2"} << "20"
+                                                  << "Plumvane.M1 GetNowGas"
+                                                  << "@GetNowGas 10 Ar 10 N2";
+    QTest::newRow("nothing open") << QStringList() << ""
+                                  << "Plumvane.CH1 GetNowGas"
+                                  << "@GetNowGas None";
+    QTest::newRow("closed source") << QStringList() << ""
+                                   << "Plumvane.SRC GetGas"
+                                   << "@GetGas 0 Ar";
+    QTest::newRow("two open sources, no controller") << QStringList{"ch1", "ch3"} << ""
+                                                     << "Plumvane.PAIR GetGas"
+                                                     << "@GetGas 2 Ar";
+}
+
+void TestPlantRun::getNowGas()
+{
+    QFETCH(QStringList, openChannels);
+    QFETCH(QString, flow);
+    QFETCH(QString, request);
+    QFETCH(QString, reply);
+    for (const QString &channel : openChannels)
+        switchOn(channel);
+    if (!flow.isEmpty()) {
+        report("mfc1", "mfc1>System _Ev_ChangedValue " + flow);
+        QVERIFY(QTest::qWaitFor([&] { return static_cast<aMFC *>(device(6))->displayedFlow() > 0; },
+                                5000));
+    }
+    QCOMPARE(ask(request), request.section(' ', 0, 0) + ">term1 " + reply);
+}
+
+void TestPlantRun::setPurge()
+{
+    QCOMPARE(ask("Plumvane.CH1 SetPurge"), QString("Plumvane.CH1>term1 Er:Less parameters"));
+    QCOMPARE(ask("Plumvane.CH1 SetGas Ar 10"), QString("Plumvane.CH1>term1 Ok: 10"));
+    nodes["mfc1"]->clearLines();
+    QCOMPARE(ask("Plumvane.CH1 SetPurge 2"), QString("Plumvane.CH1>term1 Ok:"));
+    QVERIFY(!ask("Plumvane Stat").isEmpty());
+    QCOMPARE(nodes["mfc1"]->lines(),
+             QStringList({"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"}));
+    // Every controller upstream sends again, the idle one too.
+    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
+}
+
+void TestPlantRun::stat()
+{
+    report("mfc1", "mfc1>System _Ev_ChangedSettingValue 20");
+    report("mfc1", "mfc1>System _Ev_ChangedValue 19.8");
+    QVERIFY(QTest::qWaitFor([&] { return static_cast<aMFC *>(device(6))->mfcPV == 19.8; }, 5000));
+    QCOMPARE(ask("Plumvane.CH1 Stat"),
+             QString("Plumvane.CH1>term1 @Stat V[Ar L1,Close] V[N2 L2,Close] M[MFC1,20,19.8] "
+                     "V[Ar L3,Close] M[MFC2,0,0]  V[Mix Out,Close]"));
+    QCOMPARE(ask("Plumvane Stat"),
+             QString("Plumvane>term1 @Stat V[Ar L1,Close] V[N2 L2,Close] V[Ar L3,Close] "
+                     "V[O2 L4,Close] V[Mix Out,Close] V[O2 L6,Open] M[MFC1,20,19.8] M[MFC2,0,0] "
+                     "M[     ,0,0]"));
+}
+
+void TestPlantRun::isBusyAndMinFlow()
+{
+    QCOMPARE(ask("Plumvane IsBusy"), QString("Plumvane>term1 @IsBusy 0"));
+    QCOMPARE(ask("Plumvane.CH1 IsBusy"), QString("Plumvane.CH1>term1 @IsBusy 0"));
+    QCOMPARE(ask("Plumvane.CH1 GetMinFlow"), QString("Plumvane.CH1>term1 @GetMinFlow 5"));
+    QCOMPARE(ask("Plumvane.M1 GetMinFlow"), QString("Plumvane.M1>term1 @GetMinFlow 2"));
+}
+
+void TestPlantRun::dataLog()
+{
+    switchOn("ch1");
+    report("mfc1", "mfc1>System _Ev_ChangedValue 1250000");
+    QVERIFY(QTest::qWaitFor([&] { return readFile(dataLogName()).contains("1.25e+06"); }, 5000));
+    const QStringList lines = readFile(dataLogName()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(),
+             QString("#Time\tMFC1\tMFC2\t     \tAr L1\tN2 L2\tAr L3\tO2 L4\tMix Out\tO2 L6"));
+    const QRegularExpression data(
+        "^(\\d+)\\t([^\\t]+\\t){9}# \\d\\d/\\d\\d/\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.\\d+$");
+    for (const QString &line : lines.mid(1))
+        QVERIFY2(data.match(line).hasMatch(), qPrintable(line));
+    QCOMPARE(lines.at(1).section('\t', 1, 9), QString("0\t0\t0\t0\t0\t0\t0\t0\t1"));
+    QCOMPARE(lines.last().section('\t', 1, 9), QString("1.25e+06\t0\t0\t1\t0\t0\t0\t0\t1"));
+    const qint64 seconds = lines.last().section('\t', 0, 0).toLongLong();
+    QVERIFY(qAbs(seconds - QDateTime::currentSecsSinceEpoch()) < 60);
+
+    // A later start on the same day adds data lines only.
+    const qsizetype before = lines.size();
+    delete body;
+    body = new Body;
+    const QStringList after = readFile(dataLogName()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(after.size(), before + 1);
+    QCOMPARE(after.filter("#Time").size(), 1);
+}
+
+void TestPlantRun::stopAll()
+{
+    switchOn("ch2");
+    nodes["vb1"]->clearLines();
+    body->findChild<QPushButton *>("StopAll")->click();
+    QVERIFY(!ask("Plumvane Stat").isEmpty());
+    QStringList expected;
+    for (int i = 1; i <= 5; ++i)
+        expected << QString("Plumvane.%1>vb1 ChOff ch%1").arg(i);
+    expected << "Plumvane.6>vb1 ChOn ch6";
+    QCOMPARE(nodes["vb1"]->lines(), expected);
+    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
+    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.3>mfcs.b SetRunMode 2"));
+}
+
+QTEST_MAIN(TestPlantRun)
+#include "tst_plant.moc"
