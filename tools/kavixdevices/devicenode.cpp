@@ -62,8 +62,11 @@ void DeviceNode::receive(const QString &line)
         if (FlowController *controller = controllers.value(msg.to))
             answer = controller->handle(msg.cmd, msg.paramList);
     if (!answer.understood) {
-        deviceLog(QStringLiteral("%1 ignored %2 from %3: not a command of its devices")
-                      .arg(msg.to, msg.cmd, msg.from));
+        const bool known = controllers.contains(msg.to) || (msg.toSub.isEmpty() && valves);
+        deviceLog(QStringLiteral("%1 ignored %2 from %3: %4")
+                      .arg(msg.to, msg.cmd, msg.from,
+                           known ? QStringLiteral("not a command of its devices")
+                                 : QStringLiteral("no device at this address")));
         return;
     }
     deviceLog(QStringLiteral("%1 %2 from %3 -> %4")
