@@ -83,7 +83,7 @@ bool DevicesOptions::parse(const QCoreApplication &app, DevicesOptions *options,
         QStringLiteral("MS"), QStringLiteral("250"));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Inject a fault (see above)."),
-                                         QStringLiteral("SPEC"));
+                                         QStringLiteral("FAULT"));
     parser.addOptions({configOption, hostOption, portOption, keysOption, lagOption, noiseOption,
                        tickOption, faultOption});
     parser.process(app);
@@ -110,8 +110,8 @@ bool DevicesOptions::parse(const QCoreApplication &app, DevicesOptions *options,
         *error = QStringLiteral("not a share of 0 to 1: ") + parser.value(noiseOption);
         return false;
     }
-    for (const QString &spec : parser.values(faultOption)) {
-        const std::optional<Fault> fault = Fault::parse(spec, error);
+    for (const QString &text : parser.values(faultOption)) {
+        const std::optional<Fault> fault = Fault::parse(text, error);
         if (!fault)
             return false;
         options->faults << *fault;
