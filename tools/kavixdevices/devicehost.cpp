@@ -1,0 +1,177 @@
+#include "kavixdevices/devicehost.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include "common/keyfile.h"
+#include "common/nodelink.h"
+#include "kavixdevices/devicelog.h"
+#include "kavixdevices/devicenode.h"
+#include "kavixdevices/valveblock.h"
+
+namespace {
+
+QString describe(const DevicePlan::Node &plan)
+{
+    QStringList parts;
+    if (!plan.valveChannels.isEmpty())
+        parts << QStringLiteral("valve channels %1").arg(plan.valveChannels.join(QLatin1Char(' ')));
+    if (!plan.controllers.isEmpty())
+        parts << QStringLiteral("controllers %1").arg(plan.controllers.join(QLatin1Char(' ')));
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+DeviceHost::DeviceHost(QObject *parent) : QObject(parent), graceTimer(new QTimer(this))
+{
+    graceTimer->setSingleShot(true);
+    graceTimer->setInterval(closeGraceMs);
+    connect(graceTimer, &QTimer::timeout, this, [this] {
+        deviceLog(QStringLiteral("links did not close in time; leaving anyway"));
+        done = true;
+        emit finished(exitCode);
+    });
+}
+
+bool DeviceHost::setUp(const DevicePlan &plan, const QString &keysDir,
+                       FlowController::Behaviour behaviour, const QList<Fault> &faults,
+                       QString *error)
+{
+    const QDir dir(keysDir);
+    for (const DevicePlan::Node &nodePlan : plan.nodes()) {
+        const QString keyFile = dir.filePath(nodePlan.name + QStringLiteral(".key"));
+        bool ok = false;
+        const QStringList keys = readKeyFile(keyFile, &ok);
+        if (!ok || keys.isEmpty()) {
+            *error = QStringLiteral("no keys for node %1 in %2").arg(nodePlan.name, keyFile);
+            return false;
+        }
+        auto *node = new DeviceNode(nodePlan, keys, behaviour, this);
+        nodeList << node;
+        deviceLog(QStringLiteral("node %1: %2").arg(nodePlan.name, describe(nodePlan)));
+    }
+    for (const Fault &fault : faults)
+        if (!applyFault(fault, error))
+            return false;
+    return true;
+}
+
+DeviceNode *DeviceHost::node(const QString &name) const
+{
+    for (DeviceNode *node : nodeList)
+        if (node->name() == name)
+            return node;
+    return nullptr;
+}
+
+bool DeviceHost::applyFault(const Fault &fault, QString *error)
+{
+    const QString nodeName = fault.target.section(QLatin1Char('.'), 0, 0);
+    DeviceNode *target = node(nodeName);
+    const bool wholeNode = fault.target == nodeName;
+    switch (fault.kind) {
+    case Fault::Stall: {
+        FlowController *controller = target ? target->controller(fault.target) : nullptr;
+        if (!controller) {
+            *error = QStringLiteral("stall: %1 is no controller of the plant").arg(fault.target);
+            return false;
+        }
+        controller->setStall(fault.fraction);
+        deviceLog(QStringLiteral("fault: %1 stalls at %2 of its set value")
+                      .arg(fault.target, QString::number(fault.fraction, 'g', 6)));
+        return true;
+    }
+    case Fault::Ignore: {
+        ValveBlock *valves = target && wholeNode ? target->valveBlock() : nullptr;
+        if (!valves || !valves->hasChannel(fault.channel)) {
+            *error = QStringLiteral("ignore: %1 has no valve channel %2")
+                         .arg(fault.target, fault.channel);
+            return false;
+        }
+        valves->setIgnoring(fault.channel);
+        deviceLog(QStringLiteral("fault: %1 channel %2 ignores commands")
+                      .arg(fault.target, fault.channel));
+        return true;
+    }
+    case Fault::Mute:
+        if (!target || (!wholeNode && !target->controller(fault.target))) {
+            *error =
+                QStringLiteral("mute: %1 is no node or controller of the plant").arg(fault.target);
+            return false;
+        }
+        mutes << fault;
+        deviceLog(QStringLiteral("fault: %1 falls silent %2 s after start")
+                      .arg(fault.target, QString::number(fault.afterMs / 1000.0, 'g', 6)));
+        return true;
+    }
+    return false;
+}
+
+void DeviceHost::start(const QString &host, quint16 port)
+{
+    serverLabel = QStringLiteral("%1:%2").arg(host).arg(port);
+    for (DeviceNode *node : std::as_const(nodeList)) {
+        watch(node);
+        node->link()->connectToServer(host, port);
+    }
+}
+
+void DeviceHost::watch(DeviceNode *node)
+{
+    NodeLink *link = node->link();
+    const QString name = node->name();
+    connect(link, &NodeLink::authenticated, this, &DeviceHost::onAuthenticated);
+    connect(link, &NodeLink::refused, this, [this, name](const QString &verdict) {
+        stop(QStringLiteral("the server refused node %1: %2").arg(name, verdict), 1);
+    });
+    connect(link, &NodeLink::failed, this, [this, name](const QString &reason) {
+        stop(QStringLiteral("node %1 cannot connect to %2: %3").arg(name, serverLabel, reason), 1);
+    });
+    connect(link, &NodeLink::closed, this, [this, name] {
+        if (stopping)
+            finishWhenClosed();
+        else
+            stop(QStringLiteral("the server closed the connection of node %1").arg(name));
+    });
+}
+
+void DeviceHost::onAuthenticated()
+{
+    if (++authenticatedCount < nodeList.size())
+        return;
+    deviceLog(QStringLiteral("ready: %1 node(s) on %2").arg(nodeList.size()).arg(serverLabel));
+    for (const Fault &fault : std::as_const(mutes)) {
+        DeviceNode *target = node(fault.target.section(QLatin1Char('.'), 0, 0));
+        const QString address = fault.target;
+        QTimer::singleShot(fault.afterMs, target, [target, address] { target->mute(address); });
+    }
+    emit ready();
+}
+
+void DeviceHost::stop(const QString &why, int code)
+{
+    if (stopping)
+        return;
+    stopping = true;
+    exitCode = code;
+    deviceLog(why + QStringLiteral("; exiting"));
+    graceTimer->start();
+    for (DeviceNode *node : std::as_const(nodeList))
+        node->link()->close();
+    finishWhenClosed();
+}
+
+void DeviceHost::finishWhenClosed()
+{
+    if (done)
+        return;
+    for (DeviceNode *node : std::as_const(nodeList))
+        if (node->link()->state() != NodeLink::Closed &&
+            node->link()->state() != NodeLink::Unconnected)
+            return;
+    done = true;
+    graceTimer->stop();
+    // Lets the caller reach its event loop before the run ends.
+    QTimer::singleShot(0, this, [this] { emit finished(exitCode); });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "kavixdevices/deviceplan.h"
+#include "kavixdevices/fault.h"
+#include "kavixdevices/flowcontroller.h"
+
+class DeviceNode;
+class QTimer;
+
+// Every node of a plan on one server: connects them, reports when all are in,
+// and ends the run when the server goes away or on request.
+class DeviceHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long closing links may take to send what they still hold.
+    static constexpr int closeGraceMs = 2000;
+
+    explicit DeviceHost(QObject *parent = nullptr);
+
+    // False, with the reason in error, when a key file is missing or a fault
+    // names no device of the plan.
+    bool setUp(const DevicePlan &plan, const QString &keysDir, FlowController::Behaviour behaviour,
+               const QList<Fault> &faults, QString *error);
+    void start(const QString &host, quint16 port);
+    // Closes every link, then finished(exitCode); the first call decides the code.
+    void stop(const QString &why, int exitCode = 0);
+
+    const QList<DeviceNode *> &nodes() const { return nodeList; }
+    DeviceNode *node(const QString &name) const;
+
+signals:
+    void ready();
+    void finished(int exitCode);
+
+private:
+    bool applyFault(const Fault &fault, QString *error);
+    void watch(DeviceNode *node);
+    void onAuthenticated();
+    void finishWhenClosed();
+
+    QList<DeviceNode *> nodeList;
+    QList<Fault> mutes;
+    QString serverLabel;
+    QTimer *graceTimer;
+    int authenticatedCount = 0;
+    bool stopping = false;
+    bool done = false;
+    int exitCode = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "kavixdevices/deviceplan.h"
+#include "kavixdevices/flowcontroller.h"
+
+class NodeLink;
+class ValveBlock;
+
+// One authenticated node on the server that serves a valve block, controllers
+// or both, answering from the exact address each request named.
+class DeviceNode : public QObject
+{
+    Q_OBJECT
+
+public:
+    DeviceNode(const DevicePlan::Node &plan, const QStringList &keys,
+               FlowController::Behaviour behaviour, QObject *parent = nullptr);
+    ~DeviceNode() override;
+
+    QString name() const { return nodeName; }
+    NodeLink *link() const { return nodeLink; }
+    ValveBlock *valveBlock() const { return valves.get(); }
+    FlowController *controller(const QString &address) const;
+    // Mutes the whole node, or one controller when target is its address.
+    void mute(const QString &target);
+
+private:
+    void receive(const QString &line);
+    void publish(const QString &address, const QString &body);
+    bool isMuted(const QString &address) const;
+
+    QString nodeName;
+    NodeLink *nodeLink;
+    std::unique_ptr<ValveBlock> valves;
+    QHash<QString, FlowController *> controllers;
+    QSet<QString> muted;
+};

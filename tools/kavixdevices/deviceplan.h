@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Config;
+
+// The device-driver nodes a plant configuration needs, one entry per distinct
+// node name, in order of first mention.
+class DevicePlan
+{
+public:
+    struct Node
+    {
+        QString name;
+        // Valve channels on this node, each once.
+        QStringList valveChannels;
+        // Controller addresses: the node name, or node "." channel.
+        QStringList controllers;
+    };
+
+    static DevicePlan fromConfig(const Config &config);
+
+    const QList<Node> &nodes() const { return nodeList; }
+    bool isEmpty() const { return nodeList.isEmpty(); }
+    const Node *find(const QString &name) const;
+    // True when address names one of the planned controllers.
+    bool hasController(const QString &address) const;
+
+private:
+    Node &nodeNamed(const QString &name);
+
+    QList<Node> nodeList;
+};
