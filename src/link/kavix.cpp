@@ -87,6 +87,7 @@ void Kavix::acceptVerdict()
     while (socket->canReadLine())
         readLine();
     linkState = LinkReady;
+    qDebug().noquote() << "ready: linked to" << host + QLatin1Char(':') + port << "as" << nodeName;
     emit ready();
 }
 
