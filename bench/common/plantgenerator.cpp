@@ -88,8 +88,8 @@ PlantShape PlantGenerator::generate(int devices, const QString &header)
         const int ma = mfc(QStringLiteral("Ar"), x0 + 17, y0 + 30);
         const int mb = mfc(QStringLiteral("O2"), x0 + 45, y0 + 30);
         const int manifold = node(QStringLiteral("Man"), x0 + 35, y0 + 50, 25);
-        const int outlet = valve(QStringLiteral("Mix"), QStringLiteral("Out%1").arg(m), x0 + 35,
-                                 y0 + 65);
+        const int outlet =
+            valve(QStringLiteral("Mix"), QStringLiteral("Out%1").arg(m), x0 + 35, y0 + 65);
         const int junction = node(QStringLiteral("Jn"), x0 + 50, y0 + 78, 12);
         const int vent =
             valve(QStringLiteral("Mix"), QStringLiteral("Vent%1").arg(m), x0 + 40, y0 + 92);

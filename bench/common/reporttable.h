@@ -13,8 +13,7 @@ public:
                     const QString &ratio, const QString &target, const QString &verdict)
     {
         std::printf("| %s | %s | %s | %s | %s | %s |\n", qPrintable(figure), qPrintable(measured),
-                    qPrintable(floor), qPrintable(ratio), qPrintable(target),
-                    qPrintable(verdict));
+                    qPrintable(floor), qPrintable(ratio), qPrintable(target), qPrintable(verdict));
         std::fflush(stdout);
     }
     static QString number(double value, int digits = 3)
@@ -22,5 +21,8 @@ public:
         return QString::number(value, 'g', digits);
     }
     static QString times(double ratio) { return number(ratio) + QStringLiteral("×"); }
-    static QString verdict(bool met) { return met ? QStringLiteral("met") : QStringLiteral("MISSED"); }
+    static QString verdict(bool met)
+    {
+        return met ? QStringLiteral("met") : QStringLiteral("MISSED");
+    }
 };

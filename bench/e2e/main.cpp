@@ -118,8 +118,9 @@ int ingest(Rig &rig, int events)
     QThread::msleep(500);
     device->drain();
 
-    const QByteArray lines[2] = {burst(rig, QStringLiteral("Plumvane.1"), QStringLiteral("Plumvane"), events),
-                                 burst(rig, QStringLiteral("echo"), QStringLiteral("echo"), events)};
+    const QByteArray lines[2] = {
+        burst(rig, QStringLiteral("Plumvane.1"), QStringLiteral("Plumvane"), events),
+        burst(rig, QStringLiteral("echo"), QStringLiteral("echo"), events)};
     const QByteArray prefixes[2] = {"Plumvane>mfcs @Stat", "echo>mfcs @Stat"};
     const qsizetype logBefore = dataLogLines(rig);
     Samples rates[2];
@@ -145,7 +146,9 @@ int ingest(Rig &rig, int events)
                      ReportTable::times(ratio), QStringLiteral("≤ 3×"),
                      ReportTable::verdict(ratio <= 3));
     if (logged < qsizetype(events) * trials)
-        return fail(QStringLiteral("only %1 data-log lines for %2 events").arg(logged).arg(events * trials));
+        return fail(QStringLiteral("only %1 data-log lines for %2 events")
+                        .arg(logged)
+                        .arg(events * trials));
     std::fprintf(stderr, "bench-e2e: %lld data-log lines written during the bursts\n",
                  static_cast<long long>(logged));
     return 0;
@@ -185,7 +188,9 @@ int scale(const QList<int> &sizes, const QString &scratch)
             !plant.waitForFinished(240000) || plant.exitCode() != 0) {
             QFile log(errors);
             log.open(QIODevice::ReadOnly);
-            return fail(QStringLiteral("bench-plant %1 failed: %2").arg(size).arg(QString::fromUtf8(log.readAll())));
+            return fail(QStringLiteral("bench-plant %1 failed: %2")
+                            .arg(size)
+                            .arg(QString::fromUtf8(log.readAll())));
         }
         QMap<QString, double> m;
         for (const QByteArray &line : plant.readOutput().split('\n')) {
@@ -228,7 +233,8 @@ int scale(const QList<int> &sizes, const QString &scratch)
             exponent = std::log(vb / va) / std::log(workOf(b, f.work) / workOf(a, f.work));
         }
         QString floor = QStringLiteral("-");
-        QString ratio = QStringLiteral("growth exp. %1 in %2").arg(ReportTable::number(exponent, 2), QLatin1String(f.work));
+        QString ratio = QStringLiteral("growth exp. %1 in %2")
+                            .arg(ReportTable::number(exponent, 2), QLatin1String(f.work));
         const bool linear = exponent <= 1.2;
         bool met = linear;
         QString target = QStringLiteral("exp. ≤ 1.2");
@@ -237,7 +243,8 @@ int scale(const QList<int> &sizes, const QString &scratch)
             double worst = 0;
             for (const auto &m : runs) {
                 floors << ReportTable::number(m.value(QStringLiteral("draw_floor_us")));
-                const double r = m.value(QStringLiteral("draw_us")) / m.value(QStringLiteral("draw_floor_us"));
+                const double r =
+                    m.value(QStringLiteral("draw_us")) / m.value(QStringLiteral("draw_floor_us"));
                 ratios << ReportTable::times(r);
                 worst = qMax(worst, r);
             }
@@ -246,8 +253,11 @@ int scale(const QList<int> &sizes, const QString &scratch)
             target = QStringLiteral("≤ 2× floor, ") + target;
             met = linear && worst <= 2;
         }
-        ReportTable::row(QStringLiteral("Plant %1 (%2 devices), %3").arg(QString::fromUtf8(f.label), sizeText.join(QStringLiteral(" / ")), QString::fromUtf8(f.unit)),
-                         values.join(QStringLiteral(" / ")), floor, ratio, target, ReportTable::verdict(met));
+        ReportTable::row(QStringLiteral("Plant %1 (%2 devices), %3")
+                             .arg(QString::fromUtf8(f.label), sizeText.join(QStringLiteral(" / ")),
+                                  QString::fromUtf8(f.unit)),
+                         values.join(QStringLiteral(" / ")), floor, ratio, target,
+                         ReportTable::verdict(met));
     }
     return 0;
 }
@@ -269,7 +279,8 @@ int main(int argc, char *argv[])
         return scale(sizes, QDir::tempPath());
     }
     if (mode != QLatin1String("roundtrip") && mode != QLatin1String("ingest")) {
-        std::fprintf(stderr, "usage: bench-e2e roundtrip [REQUESTS] | ingest [EVENTS] | scale [SIZES...]\n");
+        std::fprintf(
+            stderr, "usage: bench-e2e roundtrip [REQUESTS] | ingest [EVENTS] | scale [SIZES...]\n");
         return 2;
     }
     Rig rig;

@@ -13,7 +13,8 @@ const QStringList nodeNames{"Plumvane", "echo", "client", "vb", "mfcs"};
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -54,8 +55,9 @@ bool Rig::start(int plantDevices, QString *error)
     shape = PlantGenerator::generate(plantDevices, header);
     const QString config = dir.filePath(QStringLiteral("panel/Plumvane.cfg"));
     writeFile(config, shape.text.toUtf8());
-    if (!panel.start(QStringLiteral(PLUMVANE_PATH), {QStringLiteral("-e"), QStringLiteral("-c"), config},
-                     panelDir(), {QStringLiteral("QT_QPA_PLATFORM=offscreen")})) {
+    if (!panel.start(QStringLiteral(PLUMVANE_PATH),
+                     {QStringLiteral("-e"), QStringLiteral("-c"), config}, panelDir(),
+                     {QStringLiteral("QT_QPA_PLATFORM=offscreen")})) {
         *error = QStringLiteral("Plumvane did not start");
         return false;
     }

@@ -42,9 +42,9 @@ void EchoNode::handle(const char *line, qsizetype size)
 {
     if (state == 0) {
         const qint64 challenge = QByteArray(line, size).trimmed().toLongLong();
-        socket->write((nodeName + QLatin1Char(' ') + keyForChallenge(keys, challenge) +
-                       QLatin1Char('\n'))
-                          .toLatin1());
+        socket->write(
+            (nodeName + QLatin1Char(' ') + keyForChallenge(keys, challenge) + QLatin1Char('\n'))
+                .toLatin1());
         state = 1;
         return;
     }

@@ -82,10 +82,11 @@ int main(int argc, char **argv)
         const std::string arg = "/" + std::to_string(i);
         const double parse = reporter.time("parseLine" + arg);
         const double split = reporter.time("splitProtocolLine" + arg);
-        ReportTable::row(QStringLiteral("SMsg::parse, %1 line").arg(QLatin1String(protocolNames[i])),
-                         ReportTable::number(parse) + QStringLiteral(" ns"),
-                         ReportTable::number(split) + QStringLiteral(" ns"),
-                         ReportTable::times(parse / split), QStringLiteral("-"), QStringLiteral("-"));
+        ReportTable::row(
+            QStringLiteral("SMsg::parse, %1 line").arg(QLatin1String(protocolNames[i])),
+            ReportTable::number(parse) + QStringLiteral(" ns"),
+            ReportTable::number(split) + QStringLiteral(" ns"), ReportTable::times(parse / split),
+            QStringLiteral("-"), QStringLiteral("-"));
     }
     for (int i = 0; i < 3; ++i) {
         const std::string arg = "/" + std::to_string(i);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QTimer>
 #include <QWidget>
 
 #include "common/keyfile.h"
@@ -21,6 +22,8 @@
 #include "devices/anode.h"
 #include "diagram/chcoord.h"
 #include "diagram/diagrampainter.h"
+#include "link/kavix.h"
+#include "link/smsg.h"
 #include "window/body.h"
 
 namespace {
@@ -56,10 +59,13 @@ void ScaleRun::report(const QString &key, double value)
 bool ScaleRun::waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    // Wakes the blocking wait below often enough to see the deadline.
+    QTimer tick;
+    tick.start(20);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -90,12 +96,10 @@ bool ScaleRun::startServerAndNodes(QString *error)
         *error = QStringLiteral("kavix-server did not start");
         return false;
     }
-    for (const QString &name : {QStringLiteral("term"), QStringLiteral("vb"), QStringLiteral("mfcs")}) {
+    for (const QString &name :
+         {QStringLiteral("term"), QStringLiteral("vb"), QStringLiteral("mfcs")}) {
         auto *link = new NodeLink(
             name, readKeyFile(dir.filePath(QStringLiteral("keys/%1.key").arg(name))), this);
-        if (name == QLatin1String("term"))
-            connect(link, &NodeLink::lineReceived, this,
-                    [this](const QString &line) { received << line; });
         link->connectToServer(QStringLiteral("127.0.0.1"), port);
         links.insert(name, link);
     }
@@ -150,28 +154,22 @@ bool ScaleRun::startPanel(QString *error)
     return true;
 }
 
-double ScaleRun::timeRequest(const QString &request, const QString &prefix, const QString &before)
+double ScaleRun::timeRequest(const QString &request, const QString &before)
 {
+    Kavix *link = body->link();
     Samples samples;
     QElapsedTimer clock;
-    auto askAndWait = [&](const QString &line) {
-        received.clear();
-        links.value(QStringLiteral("term"))->sendLine(line);
-        return waitFor(
-            [&] {
-                for (const QString &l : std::as_const(received))
-                    if (l.startsWith(prefix))
-                        return true;
-                return false;
-            },
-            120000);
-    };
+    SMsg msg;
     for (int i = 0; i < repetitions; ++i) {
-        if (!before.isEmpty() && !askAndWait(before))
-            return -1;
+        if (!before.isEmpty()) {
+            msg.parse(before);
+            link->dispatch(msg);
+        }
+        // Let the answers and the lines to the devices leave before timing.
+        waitFor([] { return false; }, 20);
         clock.start();
-        if (!askAndWait(request))
-            return -1;
+        msg.parse(request);
+        link->dispatch(msg);
         samples.add(double(clock.nsecsElapsed()) / 1000.0);
     }
     return samples.median();
@@ -181,8 +179,8 @@ void ScaleRun::timeDrawing()
 {
     QPen pens[9];
     DiagramPainter::makePens(pens, QColor(0, 0, 0), QColor(255, 0, 0));
-    const int width =
-        DiagramPainter::worldSpan(config.value(QStringLiteral("DISP_WIDTH"), QStringLiteral("100")));
+    const int width = DiagramPainter::worldSpan(
+        config.value(QStringLiteral("DISP_WIDTH"), QStringLiteral("100")));
     const int height = DiagramPainter::worldSpan(
         config.value(QStringLiteral("DISP_HEIGHT"), QStringLiteral("100")));
     const QList<aNode *> &nodes = body->plant();
@@ -213,7 +211,9 @@ void ScaleRun::timeDrawing()
     for (const aNode *n : nodes) {
         const int l = n->diagX - n->diagHalfW, r = n->diagX + n->diagHalfW;
         const int b = n->diagY - n->diagHalfH, t = n->diagY + n->diagHalfH;
-        strokes.append({n->type == Valve ? 0 : n->type == MFC ? 2 : 4,
+        strokes.append({n->type == Valve ? 0
+                        : n->type == MFC ? 2
+                                         : 4,
                         {QLine(at(l, t), at(r, t)), QLine(at(l, b), at(r, b)),
                          QLine(at(r, t), at(r, b)), QLine(at(l, t), at(l, b))}});
     }
@@ -253,41 +253,21 @@ bool ScaleRun::run(QString *error)
     }
     if (!startServerAndNodes(error) || !startPanel(error))
         return false;
-    // Ready once the panel answers; then let its first lines settle.
-    QElapsedTimer ready;
-    ready.start();
-    bool answered = false;
-    while (!answered && ready.elapsed() < 120000) {
-        received.clear();
-        links.value(QStringLiteral("term"))->sendLine(QStringLiteral("term>Plumvane Stat"));
-        answered = waitFor(
-            [this] {
-                for (const QString &l : std::as_const(received))
-                    if (l.startsWith(QLatin1String("Plumvane>term @Stat")))
-                        return true;
-                return false;
-            },
-            1000);
-    }
-    if (!answered) {
-        *error = QStringLiteral("the panel never answered");
+    // Ready once the panel has taken the server's verdict; then let its
+    // first lines and their answers settle.
+    if (!waitFor([this] { return body->link()->linkState == Kavix::LinkReady; }, 120000)) {
+        *error = QStringLiteral("the panel never joined the server");
         return false;
     }
-    waitFor([] { return false; }, 300);
+    waitFor([] { return false; }, 500);
 
-    const QString deep = QStringLiteral("Plumvane.") + shape.deepChannel;
-    const QString deepReply = deep + QStringLiteral(">term ");
-    report(QStringLiteral("stat_us"),
-           timeRequest(QStringLiteral("term>Plumvane Stat"), QStringLiteral("Plumvane>term @Stat")));
-    report(QStringLiteral("stat_deep_us"),
-           timeRequest(QStringLiteral("term>%1 Stat").arg(deep), deepReply + QStringLiteral("@Stat")));
+    const QString deep = QStringLiteral("term>Plumvane.") + shape.deepChannel;
+    report(QStringLiteral("stat_us"), timeRequest(QStringLiteral("term>Plumvane Stat")));
+    report(QStringLiteral("stat_deep_us"), timeRequest(deep + QStringLiteral(" Stat")));
     report(QStringLiteral("setgas_us"),
-           timeRequest(QStringLiteral("term>%1 SetGas %2 10").arg(deep, shape.deepGas),
-                       deepReply + QStringLiteral("Ok"),
-                       QStringLiteral("term>%1 SetGas %2 0").arg(deep, shape.deepGas)));
-    report(QStringLiteral("getnowgas_us"),
-           timeRequest(QStringLiteral("term>%1 GetNowGas").arg(deep),
-                       deepReply + QStringLiteral("@GetNowGas")));
+           timeRequest(deep + QStringLiteral(" SetGas %1 10").arg(shape.deepGas),
+                       deep + QStringLiteral(" SetGas %1 0").arg(shape.deepGas)));
+    report(QStringLiteral("getnowgas_us"), timeRequest(deep + QStringLiteral(" GetNowGas")));
     timeDrawing();
     report(QStringLiteral("peak_kib"), peakKiB("VmHWM:"));
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -33,9 +35,10 @@ protected:
 private:
     bool startServerAndNodes(QString *error);
     bool startPanel(QString *error);
-    // Median time of `repetitions` requests, each answered by a line that
-    // starts with prefix; `before` (unmeasured) runs ahead of each.
-    double timeRequest(const QString &request, const QString &prefix, const QString &before = {});
+    // Median time of `repetitions` requests handed to the panel's link as
+    // received lines, answer written included; `before` (unmeasured) runs
+    // ahead of each.
+    double timeRequest(const QString &request, const QString &before = {});
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
     void timeDrawing();
     void report(const QString &key, double value);
@@ -47,7 +50,6 @@ private:
     ChildProcess server;
     quint16 port = 0;
     QMap<QString, NodeLink *> links;
-    QStringList received;
     Body *body = nullptr;
     bool painted = false;
 };
