@@ -111,40 +111,48 @@ int ingest(Rig &rig, int events)
     auto client = rig.node(QStringLiteral("client"));
     if (!device || !client)
         return fail(QStringLiteral("nodes could not join"));
-    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo")};
+    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo"),
+                              QStringLiteral("echolog")};
     for (const QString &target : targets)
         if (!rig.waitUntilAnswering(*client, target, 30000))
             return fail(target + QStringLiteral(" does not answer"));
     QThread::msleep(500);
     device->drain();
 
-    const QByteArray lines[2] = {
+    const QByteArray lines[3] = {
         burst(rig, QStringLiteral("Plumvane.1"), QStringLiteral("Plumvane"), events),
-        burst(rig, QStringLiteral("echo"), QStringLiteral("echo"), events)};
-    const QByteArray prefixes[2] = {"Plumvane>mfcs @Stat", "echo>mfcs @Stat"};
+        burst(rig, QStringLiteral("echo"), QStringLiteral("echo"), events),
+        burst(rig, QStringLiteral("echolog"), QStringLiteral("echolog"), events)};
     const qsizetype logBefore = dataLogLines(rig);
-    Samples rates[2];
+    Samples rates[3];
     const int trials = 3;
     QElapsedTimer clock;
     for (int trial = 0; trial < trials; ++trial) {
-        for (int t = 0; t < 2; ++t) {
-            const int which = (trial + t) % 2;
+        for (int t = 0; t < 3; ++t) {
+            const int which = (trial + t) % 3;
+            const QByteArray prefix = (targets[which] + ">mfcs @Stat").toUtf8();
             clock.start();
             device->write(lines[which]);
-            if (device->readLineStarting(prefixes[which], QDeadlineTimer(120000)).isEmpty())
+            if (device->readLineStarting(prefix, QDeadlineTimer(120000)).isEmpty())
                 return fail(targets[which] + QStringLiteral(" did not answer after the burst"));
             rates[which].add(events / (double(clock.nsecsElapsed()) / 1e9));
         }
     }
     const qsizetype logged = dataLogLines(rig) - logBefore;
     const double ratio = rates[1].median() / rates[0].median();
+    const double logRatio = rates[2].median() / rates[0].median();
+    const auto rate = [](double r) {
+        return ReportTable::number(r / 1000.0) + QStringLiteral(" k/s");
+    };
     ReportTable::row(QStringLiteral("Event ingest, %1 × _ChangedValue + Stat (median of %2)")
                          .arg(events)
                          .arg(trials),
-                     ReportTable::number(rates[0].median() / 1000.0) + QStringLiteral(" k/s"),
-                     ReportTable::number(rates[1].median() / 1000.0) + QStringLiteral(" k/s"),
-                     ReportTable::times(ratio), QStringLiteral("≤ 3×"),
-                     ReportTable::verdict(ratio <= 3));
+                     rate(rates[0].median()), rate(rates[1].median()), ReportTable::times(ratio),
+                     QStringLiteral("≤ 3×"), ReportTable::verdict(ratio <= 3));
+    ReportTable::row(QStringLiteral("Event ingest against a node that opens, appends to and "
+                                    "closes a file per event"),
+                     rate(rates[0].median()), rate(rates[2].median()), ReportTable::times(logRatio),
+                     QStringLiteral("-"), QStringLiteral("-"));
     if (logged < qsizetype(events) * trials)
         return fail(QStringLiteral("only %1 data-log lines for %2 events")
                         .arg(logged)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QStringList nodeNames{"Plumvane", "echo", "client", "vb", "mfcs"};
+const QStringList nodeNames{"Plumvane", "echo", "echolog", "client", "vb", "mfcs"};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -46,6 +46,13 @@ bool Rig::start(int plantDevices, QString *error)
     if (!echo.start(QStringLiteral(BENCH_ECHO_PATH),
                     {QStringLiteral("echo"), keyFile(QStringLiteral("echo")),
                      QString::number(serverPort)})) {
+        *error = QStringLiteral("bench-echo did not start");
+        return false;
+    }
+    if (!echoLog.start(QStringLiteral(BENCH_ECHO_PATH),
+                       {QStringLiteral("echolog"), keyFile(QStringLiteral("echolog")),
+                        QString::number(serverPort),
+                        dir.filePath(QStringLiteral("echolog.log"))})) {
         *error = QStringLiteral("bench-echo did not start");
         return false;
     }

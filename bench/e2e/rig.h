@@ -35,6 +35,7 @@ private:
     PlantShape shape;
     ChildProcess server;
     ChildProcess echo;
+    ChildProcess echoLog;
     ChildProcess panel;
     quint16 serverPort = 0;
 };

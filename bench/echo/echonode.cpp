@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QTcpSocket>
 
 #include "common/keyfile.h"
 
-EchoNode::EchoNode(QString name, QStringList keys, QObject *parent)
-    : QObject(parent), nodeName(std::move(name)), keys(std::move(keys)),
+EchoNode::EchoNode(QString name, QStringList keys, QString log, QObject *parent)
+    : QObject(parent), nodeName(std::move(name)), logPath(log.toLocal8Bit()), keys(std::move(keys)),
       socket(new QTcpSocket(this))
 {
     connect(socket, &QTcpSocket::readyRead, this, &EchoNode::receive);
@@ -55,6 +58,8 @@ void EchoNode::handle(const char *line, qsizetype size)
     const char *end = line + size;
     const char *gt = static_cast<const char *>(std::memchr(line, '>', size));
     const char *blank = gt ? static_cast<const char *>(std::memchr(gt, ' ', end - gt)) : nullptr;
+    if (blank && blank + 1 < end && blank[1] == '_' && !logPath.isEmpty())
+        appendToLog(line, size);
     if (!blank || blank + 1 >= end || blank[1] == '@' || blank[1] == '_')
         return;
     const char *cmdEnd = static_cast<const char *>(std::memchr(blank + 1, ' ', end - blank - 1));
@@ -65,4 +70,16 @@ void EchoNode::handle(const char *line, qsizetype size)
     reply.append(gt + 1, blank - gt - 1).append('>').append(line, gt - line).append(" @");
     reply.append(blank + 1, cmdEnd - blank - 1).append(" ok\n");
     socket->write(reply);
+}
+
+void EchoNode::appendToLog(const char *line, qsizetype size)
+{
+    const int fd = ::open(logPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    QByteArray record(line, size);
+    record += '\n';
+    if (::write(fd, record.constData(), size_t(record.size())) < 0)
+        record.clear();
+    ::close(fd);
 }

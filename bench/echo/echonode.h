@@ -14,7 +14,10 @@ class EchoNode : public QObject
     Q_OBJECT
 
 public:
-    EchoNode(QString name, QStringList keys, QObject *parent = nullptr);
+    // With a log path, each event line is also appended to that file, which
+    // is opened and closed for every line: the least a node can do that
+    // keeps a durable record per event.
+    EchoNode(QString name, QStringList keys, QString logPath = {}, QObject *parent = nullptr);
 
     void connectTo(quint16 port);
 
@@ -25,7 +28,10 @@ private:
     void receive();
     void handle(const char *line, qsizetype size);
 
+    void appendToLog(const char *line, qsizetype size);
+
     QString nodeName;
+    QByteArray logPath;
     QStringList keys;
     QTcpSocket *socket;
     QByteArray pending;
