@@ -27,8 +27,8 @@ QString micro(double ns)
     return ReportTable::number(ns / 1000.0) + QStringLiteral(" µs");
 }
 
-// Blocks of requests alternate between the panel and the echo node, so that
-// a drift of the machine hits both alike.
+// Requests alternate between the panel and the echo node one by one, so
+// that a drift of the shared machine hits both alike.
 int roundTrip(Rig &rig, int requests)
 {
     auto client = rig.node(QStringLiteral("client"));
@@ -42,24 +42,19 @@ int roundTrip(Rig &rig, int requests)
     client->drain();
 
     Samples samples[2];
-    const int blocks = 10;
     const int warmUp = 300;
+    const QByteArray lines[2] = {"client>Plumvane Stat\n", "client>echo Stat\n"};
+    const QByteArray prefixes[2] = {"Plumvane>client @Stat", "echo>client @Stat"};
     QElapsedTimer clock;
-    for (int block = -1; block < blocks; ++block) {
+    for (int i = -warmUp; i < requests; ++i) {
         for (int t = 0; t < 2; ++t) {
-            const int which = (block + t) % 2 == 0 ? 0 : 1;
-            const QString &target = targets[which];
-            const QByteArray request = ("client>" + target + " Stat\n").toUtf8();
-            const QByteArray prefix = (target + ">client @Stat").toUtf8();
-            const int count = block < 0 ? warmUp : requests / blocks;
-            for (int i = 0; i < count; ++i) {
-                clock.start();
-                client->write(request);
-                if (client->readLineStarting(prefix, QDeadlineTimer(10000)).isEmpty())
-                    return fail(target + QStringLiteral(" stopped answering"));
-                if (block >= 0)
-                    samples[which].add(double(clock.nsecsElapsed()));
-            }
+            const int which = (i + t) % 2 == 0 ? 0 : 1;
+            clock.start();
+            client->write(lines[which]);
+            if (client->readLineStarting(prefixes[which], QDeadlineTimer(10000)).isEmpty())
+                return fail(targets[which] + QStringLiteral(" stopped answering"));
+            if (i >= 0)
+                samples[which].add(double(clock.nsecsElapsed()));
         }
     }
     const double medianRatio = samples[0].median() / samples[1].median();

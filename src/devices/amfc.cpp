@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QMessageBox>
+#include <QStringBuilder>
 #include <QTimer>
 
 #include "link/kavix.h"

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringBuilder>
 
 #include "devices/interlocks.h"
 #include "devices/ticktimer.h"
@@ -56,8 +57,8 @@ void aValve::toggle()
 QString aValve::statText()
 {
     // "V[%1,%3]" filled with the name and the state, without a format pass.
-    return QStringLiteral("V[") + dispName + QLatin1Char(',') +
-           (stat ? QLatin1String("Open") : QLatin1String("Close")) + QLatin1Char(']');
+    return QStringLiteral("V[") % dispName % QLatin1Char(',') %
+           (stat ? QLatin1String("Open") : QLatin1String("Close")) % QLatin1Char(']');
 }
 
 void aValve::showTimeToOpenField()
