@@ -252,7 +252,14 @@ int scale(const QList<int> &sizes, const QString &scratch)
                 worst = qMax(worst, r);
             }
             floor = floors.join(QStringLiteral(" / "));
-            ratio = ratios.join(QStringLiteral(" / ")) + QStringLiteral("; ") + ratio;
+            // The floor's own growth shows what the machine's caches add.
+            const auto &a = runs.at(qMax<qsizetype>(0, last - 1));
+            const auto &b = runs.at(last);
+            const double floorExponent = std::log(b.value(QStringLiteral("draw_floor_us")) /
+                                                  a.value(QStringLiteral("draw_floor_us"))) /
+                                         std::log(workOf(b, f.work) / workOf(a, f.work));
+            ratio = ratios.join(QStringLiteral(" / ")) + QStringLiteral("; ") + ratio +
+                    QStringLiteral(" (floor %1)").arg(ReportTable::number(floorExponent, 2));
             target = QStringLiteral("≤ 2× floor, ") + target;
             met = linear && worst <= 2;
         }
