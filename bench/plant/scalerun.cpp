@@ -187,14 +187,10 @@ void ScaleRun::timeDrawing()
     ChCoord coord;
     QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
 
-    Samples drawn;
-    QElapsedTimer clock;
-    for (int i = 0; i < repetitions; ++i) {
+    // The mapping of a first draw places the floor's lines.
+    {
         QPainter painter(&image);
-        clock.start();
         DiagramPainter(nodes, coord, pens, width, height).draw(&painter, canvas);
-        painter.end();
-        drawn.add(double(clock.nsecsElapsed()) / 1000.0);
     }
 
     // The floor: the same boxes and lines at the same pixels, one pen per
@@ -228,8 +224,18 @@ void ScaleRun::timeDrawing()
                              QLine(at(to->diagX, h), at(to->diagX, bottom))}});
         }
     }
+    // Diagram and floor take turns, so that a drift of the machine hits both.
+    Samples drawn;
     Samples floor;
-    for (int i = 0; i < repetitions; ++i) {
+    QElapsedTimer clock;
+    for (int i = 0; i < 3 * repetitions; ++i) {
+        {
+            QPainter painter(&image);
+            clock.start();
+            DiagramPainter(nodes, coord, pens, width, height).draw(&painter, canvas);
+            painter.end();
+            drawn.add(double(clock.nsecsElapsed()) / 1000.0);
+        }
         QPainter painter(&image);
         clock.start();
         painter.fillRect(QRect(QPoint(0, 0), canvas), QColor(255, 255, 240));
