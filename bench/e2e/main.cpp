@@ -186,7 +186,7 @@ int scale(const QList<int> &sizes, const QString &scratch)
         ChildProcess plant;
         const QString errors = scratch + QStringLiteral("/bench-plant-%1.err").arg(size);
         if (!plant.start(QStringLiteral(BENCH_PLANT_PATH),
-                         {QString::number(size), QString::number(size >= 5000 ? 3 : 5)}, {},
+                         {QString::number(size), QStringLiteral("5")}, {},
                          {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, errors) ||
             !plant.waitForFinished(240000) || plant.exitCode() != 0) {
             QFile log(errors);
