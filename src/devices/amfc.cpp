@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QMessageBox>
+#include <QStringBuilder>
 #include <QTimer>
 
 #include "link/kavix.h"
@@ -81,7 +82,9 @@ aMFC::~aMFC()
 
 QString aMFC::statText()
 {
-    return QStringLiteral("M[%1,%2,%3]").arg(dispName, general(mfcSV), general(mfcPV));
+    // "M[%1,%2,%3]" filled with name, set value and flow, without a format pass.
+    return QStringLiteral("M[") + dispName + QLatin1Char(',') + general(mfcSV) + QLatin1Char(',') +
+           general(mfcPV) + QLatin1Char(']');
 }
 
 QString aMFC::deviceAddress() const
@@ -89,6 +92,17 @@ QString aMFC::deviceAddress() const
     if (devChannel.isEmpty())
         return devNode;
     return devNode + QLatin1Char('.') + devChannel;
+}
+
+bool aMFC::isFromDevice(const SMsg &msg) const
+{
+    // Every controller sees every reply and event: compare without building
+    // the address.
+    if (devChannel.isEmpty())
+        return msg.from == devNode;
+    const QString &from = msg.from;
+    return from.size() == devNode.size() + 1 + devChannel.size() && from.startsWith(devNode) &&
+           from.at(devNode.size()) == QLatin1Char('.') && from.endsWith(devChannel);
 }
 
 double aMFC::mfcToDisp()
@@ -170,19 +184,19 @@ void aMFC::updateSetPoint()
 
 void aMFC::AnsGetValue(SMsg msg)
 {
-    if (msg.from == deviceAddress() && !msg.paramList.isEmpty())
+    if (isFromDevice(msg) && !msg.paramList.isEmpty())
         setFloating(msg.paramList.at(0).toDouble());
 }
 
 void aMFC::AnsGetSettingValue(SMsg msg)
 {
-    if (msg.from == deviceAddress())
+    if (isFromDevice(msg))
         newSettingValue(msg);
 }
 
 void aMFC::noticedNewValue(SMsg msg)
 {
-    if (msg.from != deviceAddress() || msg.paramList.isEmpty())
+    if (!isFromDevice(msg) || msg.paramList.isEmpty())
         return;
     setFloating(msg.paramList.at(0).toDouble());
     if (!kavix)
@@ -194,7 +208,7 @@ void aMFC::noticedNewValue(SMsg msg)
 
 void aMFC::noticedNewSettingValue(SMsg msg)
 {
-    if (msg.from == deviceAddress())
+    if (isFromDevice(msg))
         newSettingValue(msg);
 }
 
@@ -202,7 +216,9 @@ void aMFC::changeStatDisp()
 {
     const int state = stat ? 0 : 1;
     OCStat->setText(style.stateText(state));
-    OCStat->setStyleSheet(style.stateSheet(state));
+    // Setting the same sheet again would parse it and restyle for nothing.
+    if (OCStat->styleSheet() != style.stateSheet(state))
+        OCStat->setStyleSheet(style.stateSheet(state));
 }
 
 void aMFC::newSettingValue(SMsg msg)

@@ -22,6 +22,8 @@ public:
     QString statText() override;
 
     QString deviceAddress() const;
+    // msg comes from this controller's address on the server.
+    bool isFromDevice(const SMsg &msg) const;
     double mfcToDisp();
     double dispToMfc();
     void setPurge(double mag);

@@ -8,6 +8,7 @@
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "devices/gasrouting.h"
+#include "devices/nodewalk.h"
 #include "devices/ticktimer.h"
 #include "link/kavix.h"
 
@@ -96,17 +97,17 @@ aNode::~aNode()
 
 bool aNode::isFlowing()
 {
-    QList<const aNode *> walk;
+    NodeWalk walk;
     return flowingOnWalk(walk);
 }
 
-bool aNode::flowingOnWalk(QList<const aNode *> &walk)
+bool aNode::flowingOnWalk(NodeWalk &walk)
 {
     if (!isOn())
         return false;
     if (upstream.isEmpty())
         return true;
-    walk.append(this);
+    walk.push(this);
     bool flowing = false;
     for (aNode *u : std::as_const(upstream)) {
         // A device already on this walk feeds back into itself: no new gas from there.
@@ -115,13 +116,14 @@ bool aNode::flowingOnWalk(QList<const aNode *> &walk)
             break;
         }
     }
-    walk.removeLast();
+    walk.pop();
     return flowing;
 }
 
 QList<aNode *> aNode::feedingUpstream()
 {
-    QList<const aNode *> walk{this};
+    NodeWalk walk;
+    walk.push(this);
     QList<aNode *> feeding;
     for (aNode *u : std::as_const(upstream)) {
         if (u != this && u->flowingOnWalk(walk))
@@ -211,11 +213,11 @@ void aNode::stopCloseTimer()
 
 void aNode::setPurgeUpstream(double mag)
 {
-    QList<const aNode *> walk;
+    NodeWalk walk;
     purgeOnWalk(mag, walk);
 }
 
-void aNode::purgeOnWalk(double mag, QList<const aNode *> &walk)
+void aNode::purgeOnWalk(double mag, NodeWalk &walk)
 {
     if (type == MFC) {
         if (auto *mfc = qobject_cast<aMFC *>(this)) {
@@ -223,23 +225,27 @@ void aNode::purgeOnWalk(double mag, QList<const aNode *> &walk)
             mfc->updateSetPoint();
         }
     }
-    walk.append(this);
+    walk.push(this);
     for (aNode *u : std::as_const(upstream)) {
         if (!walk.contains(u))
             u->purgeOnWalk(mag, walk);
     }
-    walk.removeLast();
+    walk.pop();
 }
 
 void aNode::connected()
 {
-    // Unique: a second ready() must not double every answer.
-    connect(kavix, &Kavix::AskSetNewGas, this, &aNode::AskSetNewGas, Qt::UniqueConnection);
-    connect(kavix, &Kavix::AskGetNowGas, this, &aNode::AskGetNowGas, Qt::UniqueConnection);
-    connect(kavix, &Kavix::AskSetPurge, this, &aNode::AskSetPurge, Qt::UniqueConnection);
-    connect(kavix, &Kavix::askStat, this, &aNode::askStat, Qt::UniqueConnection);
-    connect(kavix, &Kavix::AskGetMinFlow, this, &aNode::AskGetMinFlow, Qt::UniqueConnection);
-    connect(kavix, &Kavix::AskIsBusy, this, &aNode::AskIsBusy, Qt::UniqueConnection);
+    // Once only: a second ready() must not double every answer. A flag, not
+    // Qt::UniqueConnection, whose check walks every device connected before.
+    if (!requestsConnected) {
+        requestsConnected = true;
+        connect(kavix, &Kavix::AskSetNewGas, this, &aNode::AskSetNewGas);
+        connect(kavix, &Kavix::AskGetNowGas, this, &aNode::AskGetNowGas);
+        connect(kavix, &Kavix::AskSetPurge, this, &aNode::AskSetPurge);
+        connect(kavix, &Kavix::askStat, this, &aNode::askStat);
+        connect(kavix, &Kavix::AskGetMinFlow, this, &aNode::AskGetMinFlow);
+        connect(kavix, &Kavix::AskIsBusy, this, &aNode::AskIsBusy);
+    }
     connected0();
 }
 
@@ -250,10 +256,7 @@ bool aNode::isMine(const SMsg &msg) const
 
 QString aNode::nowGasText()
 {
-    QStringList parts;
-    for (const GasAmount &g : gasComposition(this))
-        parts << QStringLiteral("%1 %2").arg(general(g.amount), g.gas);
-    return parts.join(QLatin1Char(' '));
+    return gasAmountsText(gasComposition(this));
 }
 
 void aNode::answer(const SMsg &msg, const QString &text)

@@ -9,6 +9,7 @@
 #include "link/smsg.h"
 
 class Kavix;
+class NodeWalk;
 class TickTimer;
 
 enum NodeType { Node = 0, Valve = 1, MFC = 2 };
@@ -99,7 +100,9 @@ protected:
     QList<aNode *> feedingUpstream();
 
 private:
-    bool flowingOnWalk(QList<const aNode *> &walk);
-    void purgeOnWalk(double mag, QList<const aNode *> &walk);
+    bool flowingOnWalk(NodeWalk &walk);
+    void purgeOnWalk(double mag, NodeWalk &walk);
     void answer(const SMsg &msg, const QString &text);
+
+    bool requestsConnected = false;
 };

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringBuilder>
 
 #include "devices/interlocks.h"
 #include "devices/ticktimer.h"
@@ -12,6 +13,14 @@ namespace {
 
 const char runningSheet[] = "background-color: rgb(250, 250, 241);";
 const char idleSheet[] = "background-color: rgb(241, 241, 241);";
+
+// Setting a style sheet parses it and restyles the widget even when it is
+// the one already set.
+void setSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
 
 } // namespace
 
@@ -47,8 +56,9 @@ void aValve::toggle()
 
 QString aValve::statText()
 {
-    return QStringLiteral("V[%1,%3]")
-        .arg(dispName, stat ? QStringLiteral("Open") : QStringLiteral("Close"));
+    // "V[%1,%3]" filled with the name and the state, without a format pass.
+    return QStringLiteral("V[") % dispName % QLatin1Char(',') %
+           (stat ? QLatin1String("Open") : QLatin1String("Close")) % QLatin1Char(']');
 }
 
 void aValve::showTimeToOpenField()
@@ -80,7 +90,7 @@ void aValve::showStat(bool f)
     emit newStat();
     const int state = f ? 0 : 1;
     B->setText(style.stateText(state));
-    B->setStyleSheet(style.stateSheet(state));
+    setSheet(B, style.stateSheet(state));
 }
 
 void aValve::connected0()
@@ -178,18 +188,23 @@ void aValve::actionTimeToClose()
     showBlankTimeToClose();
 }
 
-void aValve::showCountdown(QLineEdit *field, int remain_msec)
+QString aValve::countdownText(int remain_msec)
 {
     const int minutes = remain_msec / 60000;
     const int seconds = remain_msec / 1000 - 60 * minutes;
-    field->setText(tr("%1:%2").arg(QString::number(minutes), QString::asprintf("%02d", seconds)));
-    field->setStyleSheet(QLatin1String(runningSheet));
+    return tr("%1:%2").arg(QString::number(minutes), QString::asprintf("%02d", seconds));
+}
+
+void aValve::showCountdown(QLineEdit *field, int remain_msec)
+{
+    field->setText(countdownText(remain_msec));
+    setSheet(field, QLatin1String(runningSheet));
 }
 
 void aValve::showBlankCountdown(QLineEdit *field, int interval)
 {
-    showCountdown(field, interval);
-    field->setStyleSheet(QLatin1String(idleSheet));
+    field->setText(countdownText(interval));
+    setSheet(field, QLatin1String(idleSheet));
 }
 
 void aValve::tickTimeToOpen(int remain_msec)

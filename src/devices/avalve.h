@@ -61,6 +61,7 @@ private:
     void showRefusal(const QString &refusal);
     void showCountdown(QLineEdit *field, int remain_msec);
     void showBlankCountdown(QLineEdit *field, int interval);
+    static QString countdownText(int remain_msec);
     static double typedMinutes(const QString &text);
 
     bool actionAllowed = true;

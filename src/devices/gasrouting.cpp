@@ -1,24 +1,24 @@
 #include "devices/gasrouting.h"
 
+#include <QStringList>
+
 #include "devices/amfc.h"
 #include "devices/anode.h"
+#include "devices/nodewalk.h"
 
 namespace {
 
-QList<GasAmount> compositionOnWalk(aNode *node, QList<aNode *> &walk)
+QList<GasAmount> sourceAmounts(aNode *node)
 {
     QList<GasAmount> list;
-    if (node->upstream.isEmpty()) {
-        for (const QString &gas : std::as_const(node->gasList))
-            list.append(GasAmount{true, node->isOn() ? 1.0 : 0.0, gas});
-        return list;
-    }
-    walk.append(node);
-    for (aNode *u : std::as_const(node->upstream)) {
-        if (!walk.contains(u))
-            list += compositionOnWalk(u, walk);
-    }
-    walk.removeLast();
+    for (const QString &gas : std::as_const(node->gasList))
+        list.append(GasAmount{true, node->isOn() ? 1.0 : 0.0, gas});
+    return list;
+}
+
+// A controller scales what reaches it to the flow it shows; then one entry per gas.
+QList<GasAmount> combined(aNode *node, QList<GasAmount> list)
+{
     if (node->type == MFC) {
         if (auto *mfc = qobject_cast<aMFC *>(node)) {
             double sum = 0;
@@ -34,20 +34,33 @@ QList<GasAmount> compositionOnWalk(aNode *node, QList<aNode *> &walk)
     return mergeGasAmounts(list);
 }
 
-void collectOnWalk(aNode *node, QList<aNode *> &list, QList<aNode *> &walk)
+QList<GasAmount> compositionOnWalk(aNode *node, NodeWalk &walk)
 {
-    walk.append(node);
+    if (node->upstream.isEmpty())
+        return sourceAmounts(node);
+    QList<GasAmount> list;
+    walk.push(node);
+    for (aNode *u : std::as_const(node->upstream)) {
+        if (!walk.contains(u))
+            list += compositionOnWalk(u, walk);
+    }
+    walk.pop();
+    return combined(node, list);
+}
+
+void collectOnWalk(aNode *node, QList<aNode *> &list, NodeWalk &walk)
+{
+    walk.push(node);
     for (aNode *u : std::as_const(node->upstream)) {
         if (!walk.contains(u))
             collectOnWalk(u, list, walk);
     }
-    walk.removeLast();
+    walk.pop();
     list.append(node);
 }
 
-} // namespace
-
-bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
+// `onPath` holds the same devices as `path`, for a constant-time test.
+bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk &onPath)
 {
     if (node->upstream.isEmpty()) {
         if (node->gasText != gas)
@@ -56,19 +69,55 @@ bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
         return true;
     }
     path.append(node);
+    onPath.push(node);
     for (aNode *u : std::as_const(node->upstream)) {
         // The path so far is the walk: a device on it would lead round in a circle.
-        if (!path.contains(u) && findGasPath(gas, u, path))
+        if (!onPath.contains(u) && findOnPath(gas, u, path, onPath))
             return true;
     }
     path.removeLast();
+    onPath.pop();
     return false;
+}
+
+} // namespace
+
+bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
+{
+    NodeWalk onPath(path);
+    return findOnPath(gas, node, path, onPath);
 }
 
 QList<GasAmount> gasComposition(aNode *node)
 {
-    QList<aNode *> walk;
+    NodeWalk walk;
     return compositionOnWalk(node, walk);
+}
+
+QList<GasAmount> gasComposition(aNode *node, QHash<const aNode *, QList<GasAmount>> &known)
+{
+    const auto found = known.constFind(node);
+    if (found != known.constEnd())
+        return found.value();
+    QList<GasAmount> result;
+    if (node->upstream.isEmpty()) {
+        result = sourceAmounts(node);
+    } else {
+        QList<GasAmount> list;
+        for (aNode *u : std::as_const(node->upstream))
+            list += gasComposition(u, known);
+        result = combined(node, list);
+    }
+    known.insert(node, result);
+    return result;
+}
+
+QString gasAmountsText(const QList<GasAmount> &amounts)
+{
+    QStringList parts;
+    for (const GasAmount &g : amounts)
+        parts << QStringLiteral("%1 %2").arg(QString::number(g.amount, 'g', 6), g.gas);
+    return parts.join(QLatin1Char(' '));
 }
 
 QList<GasAmount> mergeGasAmounts(QList<GasAmount> list)
@@ -91,6 +140,6 @@ QList<GasAmount> mergeGasAmounts(QList<GasAmount> list)
 
 void collectUpstream(aNode *node, QList<aNode *> &list)
 {
-    QList<aNode *> walk;
+    NodeWalk walk;
     collectOnWalk(node, list, walk);
 }

@@ -3,8 +3,50 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRectF>
+
+namespace {
+
+// Every repaint measures the same labels again; the natural size of a text
+// depends only on the font, the device's resolution, the flags and the text.
+QHash<QString, QRectF> &measured()
+{
+    static QHash<QString, QRectF> sizes;
+    return sizes;
+}
+
+const qsizetype measuredLimit = 8192;
+
+QRectF naturalRect(QPainter *painter, const QFont &font, int flags, const QString &text)
+{
+    const QPaintDevice *device = painter->device();
+    // A transformed painter or an unknown device is measured every time.
+    if (!device || painter->worldTransform().type() != QTransform::TxNone) {
+        painter->setFont(font);
+        return painter->boundingRect(QRectF(0, 0, 1000, 1000), flags, text);
+    }
+    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(device->logicalDpiX()) +
+                        QLatin1Char('x') + QString::number(device->logicalDpiY()) +
+                        QLatin1Char('\x1f') + QString::number(flags) + QLatin1Char('\x1f') +
+                        QString::number(int(painter->layoutDirection())) + QLatin1Char('\x1f') +
+                        text;
+    QHash<QString, QRectF> &sizes = measured();
+    const auto found = sizes.constFind(key);
+    if (found != sizes.constEnd())
+        return found.value();
+    painter->setFont(font);
+    const QRectF natural = painter->boundingRect(QRectF(0, 0, 1000, 1000), flags, text);
+    // Flows change the labels' texts: keep the cache from growing without end.
+    if (sizes.size() >= measuredLimit)
+        sizes.clear();
+    sizes.insert(key, natural);
+    return natural;
+}
+
+} // namespace
 
 ChCoord::ChCoord() = default;
 
@@ -60,8 +102,7 @@ void ChCoord::drawFittedText(QPainter *painter, const QRectF &rect, QFont font, 
     const double pointSize = font.pointSizeF();
     if (fit == 1) {
         // Measure with the font being scaled, not whatever the painter held.
-        painter->setFont(font);
-        const QRectF natural = painter->boundingRect(QRectF(0, 0, 1000, 1000), flags, text);
+        const QRectF natural = naturalRect(painter, font, flags, text);
         const double ratioX = rect.width() != 0 ? std::abs(natural.width() / rect.width()) : 1;
         const double ratioY = rect.height() != 0 ? std::abs(natural.height() / rect.height()) : 1;
         const double divisor = (ratioX == 0 && ratioY == 0) ? 1 : std::max(ratioX, ratioY);

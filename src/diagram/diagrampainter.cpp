@@ -14,6 +14,9 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "diagram/chcoord.h"
+#include "diagram/lanestack.h"
+#include "diagram/lanesegment.h"
+#include "diagram/plantsnapshot.h"
 
 namespace {
 
@@ -52,14 +55,9 @@ struct Box
     double top;
 };
 
-void raiseAboveOthers(LaneSegment &lane, const QList<LaneSegment> &lanes)
+bool isFlowing(aNode *n, PlantSnapshot *plant)
 {
-    for (qsizetype i = 0; i < lanes.size(); ++i) {
-        if (lanes.at(i).sharesRunWith(lane)) {
-            lane.height += laneStep;
-            i = -1; // the raised run may now meet one that was checked already
-        }
-    }
+    return plant ? plant->isFlowing(n) : n->isFlowing();
 }
 
 } // namespace
@@ -96,10 +94,11 @@ void DiagramPainter::makePens(QPen (&pens)[9], const QColor &noFlowColor, const 
 
 void DiagramPainter::draw(QPainter *p, const QSize &canvas) const
 {
+    PlantSnapshot plant(nodes);
     prepare(p, canvas);
     for (aNode *n : nodes)
-        drawNode(p, n);
-    drawConnections(p);
+        paintNode(p, n, &plant);
+    paintConnections(p, &plant);
 }
 
 void DiagramPainter::prepare(QPainter *p, const QSize &canvas) const
@@ -111,9 +110,14 @@ void DiagramPainter::prepare(QPainter *p, const QSize &canvas) const
 
 void DiagramPainter::drawNode(QPainter *p, aNode *n) const
 {
+    paintNode(p, n, nullptr);
+}
+
+void DiagramPainter::paintNode(QPainter *p, aNode *n, PlantSnapshot *plant) const
+{
     int pen = 5;
     if (n->type == Node)
-        pen = n->isFlowing() ? 4 : 5;
+        pen = isFlowing(n, plant) ? 4 : 5;
     else if (n->type == Valve)
         pen = n->isOn() ? 0 : 1;
     else if (n->type == MFC)
@@ -130,10 +134,10 @@ void DiagramPainter::drawNode(QPainter *p, aNode *n) const
         drawLine(p, b.right, b.top, b.right, b.bottom);
         drawLine(p, b.left, b.top, b.left, b.bottom);
     }
-    drawLabel(p, n);
+    drawLabel(p, n, plant);
 }
 
-void DiagramPainter::drawLabel(QPainter *p, aNode *n) const
+void DiagramPainter::drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) const
 {
     const double x = n->diagX;
     const double y = n->diagY;
@@ -155,7 +159,7 @@ void DiagramPainter::drawLabel(QPainter *p, aNode *n) const
         text = n->dispName;
         flags = Qt::AlignCenter;
     }
-    const QString gases = n->nowGasText();
+    const QString gases = plant ? plant->nowGasText(n) : n->nowGasText();
     if (!gases.isEmpty())
         text += QStringLiteral("\n[") + gases + QStringLiteral("]");
 
@@ -165,14 +169,19 @@ void DiagramPainter::drawLabel(QPainter *p, aNode *n) const
 
 void DiagramPainter::drawConnections(QPainter *p) const
 {
-    QList<LaneSegment> lanes;
-    for (aNode *to : nodes)
-        for (aNode *from : to->upstream)
-            drawConnection(p, from, to, lanes);
+    paintConnections(p, nullptr);
 }
 
-void DiagramPainter::drawConnection(QPainter *p, aNode *from, aNode *to,
-                                    QList<LaneSegment> &lanes) const
+void DiagramPainter::paintConnections(QPainter *p, PlantSnapshot *plant) const
+{
+    LaneStack lanes(laneStep);
+    for (aNode *to : nodes)
+        for (aNode *from : to->upstream)
+            drawConnection(p, from, to, lanes, plant);
+}
+
+void DiagramPainter::drawConnection(QPainter *p, aNode *from, aNode *to, LaneStack &lanes,
+                                    PlantSnapshot *plant) const
 {
     const double xOut =
         from->diagX + coord.toWorldX(spread(from->downstream.size(), from->downstreamIndex(to)));
@@ -182,11 +191,10 @@ void DiagramPainter::drawConnection(QPainter *p, aNode *from, aNode *to,
     const double bottom = Box(to).bottom;
 
     LaneSegment lane{std::min(xOut, xIn), std::max(xOut, xIn), top + 0.45 * (bottom - top)};
-    raiseAboveOthers(lane, lanes);
-    lanes.append(lane);
+    lanes.place(lane);
     const double h = lane.height;
 
-    p->setPen(from->isFlowing() ? pens[6] : pens[7]);
+    p->setPen(isFlowing(from, plant) ? pens[6] : pens[7]);
     // The moved ends keep the wide line off the boxes' outlines.
     drawScreenLine(p, coord.toScreenX(xOut), coord.toScreenY(top) - endMove, coord.toScreenX(xOut),
                    coord.toScreenY(h));

@@ -4,9 +4,9 @@
 #include <QPointF>
 #include <QSize>
 
-#include "diagram/lanesegment.h"
-
 class ChCoord;
+class LaneStack;
+class PlantSnapshot;
 class QColor;
 class QPainter;
 class QPen;
@@ -34,10 +34,15 @@ public:
     void toggleAt(const QPointF &pixel) const;
 
 private:
-    void drawConnection(QPainter *p, aNode *from, aNode *to, QList<LaneSegment> &lanes) const;
+    // `plant` answers for the devices during one whole draw; null when a
+    // step is called on its own.
+    void paintNode(QPainter *p, aNode *n, PlantSnapshot *plant) const;
+    void paintConnections(QPainter *p, PlantSnapshot *plant) const;
+    void drawConnection(QPainter *p, aNode *from, aNode *to, LaneStack &lanes,
+                        PlantSnapshot *plant) const;
     void drawLine(QPainter *p, double x0, double y0, double x1, double y1) const;
     void drawScreenLine(QPainter *p, double sx0, double sy0, double sx1, double sy1) const;
-    void drawLabel(QPainter *p, aNode *n) const;
+    void drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) const;
 
     const QList<aNode *> &nodes;
     ChCoord &coord;

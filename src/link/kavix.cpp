@@ -44,6 +44,10 @@ bool Kavix::connectToServer()
     linkState = WaitChallenge;
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
+    // Answers leave at once instead of waiting for the peer's acknowledgement.
+    QTcpSocket *connecting = socket;
+    connect(socket, &QTcpSocket::connected, this,
+            [connecting] { connecting->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     socket->connectToHost(host, kavixPortNumber(port), QIODevice::ReadWrite,
                           QAbstractSocket::AnyIPProtocol);
     return true;

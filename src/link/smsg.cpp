@@ -25,6 +25,23 @@ const QRegularExpression &whiteSpaceRun()
     return re;
 }
 
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Simplified text holds no white space but single blanks, as far as ASCII
+// goes; beyond it the expression's idea of white space is the authority.
+QStringList splitSimplified(const QString &text)
+{
+    if (isAscii(text))
+        return text.split(QLatin1Char(' '));
+    return text.split(whiteSpaceRun());
+}
+
 } // namespace
 
 int SMsg::parse(const QString &rawLine)
@@ -62,7 +79,7 @@ int SMsg::parse(const QString &rawLine)
         cmd = line.mid(blank + 1, second - blank - 1);
         params = line.mid(second + 1).simplified();
         if (!params.isEmpty())
-            paramList = params.split(whiteSpaceRun());
+            paramList = splitSimplified(params);
     } else {
         cmd = line.mid(blank + 1);
     }

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStringBuilder>
 #include <QTcpSocket>
 
 #include "config/config.h"
@@ -119,12 +120,21 @@ void Body::askStat(SMsg msg)
 {
     if (!msg.toSub.isEmpty())
         return;
-    QStringList tokens;
-    for (const int kind : {Valve, MFC})
-        for (aNode *node : std::as_const(nodes))
-            if (node->type == kind)
-                tokens << node->statText();
-    kavix->reply(msg, QStringLiteral("@%1 %2").arg(msg.cmd, tokens.join(QLatin1Char(' '))));
+    // "@%1 %2" with the command and the status texts joined by blanks, built
+    // in place.
+    QString text = QLatin1Char('@') % msg.cmd % QLatin1Char(' ');
+    bool first = true;
+    for (const int kind : {Valve, MFC}) {
+        for (aNode *node : std::as_const(nodes)) {
+            if (node->type != kind)
+                continue;
+            if (!first)
+                text += QLatin1Char(' ');
+            first = false;
+            text += node->statText();
+        }
+    }
+    kavix->reply(msg, text);
 }
 
 void Body::AskIsBusy(SMsg msg)

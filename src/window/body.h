@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -69,10 +70,7 @@ private:
     aNode *findNode(int number, int type) const;
     aNode *findConditionDevice(QString word, bool withPrefixes) const;
     void buildConditions(bool opening);
-
-    // Diagram.
-    void drawNode(QPainter *p, aNode *n);
-    void drawConnections(QPainter *p);
+    void addDevice(aNode *device);
 
     QGridLayout *valvePanel = nullptr;
     QGridLayout *mfcPanel = nullptr;
@@ -80,6 +78,8 @@ private:
     Kavix *kavix = nullptr;
     QMessageBox *exclusiveBox = nullptr;
     QList<aNode *> nodes;
+    // First device of each kind and number, as findNode's walk would meet it.
+    QHash<quint64, aNode *> firstByKindAndNumber;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;

@@ -1,7 +1,5 @@
 #include "window/body.h"
 
-#include <utility>
-
 #include "config/config.h"
 #include "diagram/diagrampainter.h"
 #include "diagram/gview.h"
@@ -17,22 +15,11 @@ void Body::setupDisplay()
     DiagramPainter::makePens(pens, noFlowColor, flowColor);
 }
 
+// One painter for the whole repaint: the background, every device, then
+// every line, and what it learns about the plant lasts for this repaint.
 void Body::draw(QPainter *p)
 {
-    DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).prepare(p, display->size());
-    for (aNode *n : std::as_const(nodes))
-        drawNode(p, n);
-    drawConnections(p);
-}
-
-void Body::drawNode(QPainter *p, aNode *n)
-{
-    DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).drawNode(p, n);
-}
-
-void Body::drawConnections(QPainter *p)
-{
-    DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).drawConnections(p);
+    DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).draw(p, display->size());
 }
 
 void Body::doubleClickedInDisplay(QMouseEvent *e)

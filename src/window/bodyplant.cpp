@@ -13,6 +13,7 @@
 #include "devices/interlocks.h"
 #include "diagram/gview.h"
 #include "window/deviceref.h"
+#include "window/linkorder.h"
 
 namespace {
 
@@ -55,28 +56,25 @@ QString generalFormat(double value)
     return QStringLiteral("%1").arg(value);
 }
 
-// True when walking upstream from start reaches target.
-bool feedsFrom(aNode *start, aNode *target, QList<aNode *> &seen)
+quint64 kindAndNumber(int type, int number)
 {
-    if (start == target)
-        return true;
-    if (seen.contains(start))
-        return false;
-    seen << start;
-    for (aNode *u : std::as_const(start->upstream))
-        if (feedsFrom(u, target, seen))
-            return true;
-    return false;
+    return quint64(quint32(type)) << 32 | quint32(number);
 }
 
 } // namespace
 
 aNode *Body::findNode(int number, int type) const
 {
-    for (aNode *node : nodes)
-        if (node->name.toInt() == number && node->type == type)
-            return node;
-    return nullptr;
+    return firstByKindAndNumber.value(kindAndNumber(type, number), nullptr);
+}
+
+void Body::addDevice(aNode *device)
+{
+    nodes << device;
+    // A later device with the same kind and number is never the first match.
+    const quint64 key = kindAndNumber(device->type, device->name.toInt());
+    if (!firstByKindAndNumber.contains(key))
+        firstByKindAndNumber.insert(key, device);
 }
 
 void Body::buildValves()
@@ -85,7 +83,7 @@ void Body::buildValves()
         const QStringList i = takeItems(line, 12);
         auto *valve = new aValve(i[0], i[1], i[2], i[3].toDouble(), i[4], i[5], i[6], i[7].toInt(),
                                  i[8].toInt(), i[9].toInt(), i[10].toInt(), kavix, i[11]);
-        nodes << valve;
+        addDevice(valve);
         connect(valve, &aNode::newStat, display, qOverload<>(&QWidget::update));
         valvePanel->addWidget(valve, valve->gridY, valve->gridX, valve->gridH, valve->gridW);
         connect(valve, &aNode::newStat, this, &Body::record);
@@ -107,7 +105,7 @@ void Body::buildMfcs()
                      i[11].toDouble(), i[12].toDouble(), kavix);
         if (dummy)
             mfc->hideInfoFrame();
-        nodes << mfc;
+        addDevice(mfc);
         mfcPanel->addWidget(mfc, mfc->gridY, mfc->gridX, mfc->gridH, mfc->gridW);
         connect(mfc, &aMFC::newValue, this, &Body::record);
     }
@@ -117,27 +115,43 @@ void Body::buildNodes()
 {
     for (const QString &line : config.valueLines(QStringLiteral("NODE"))) {
         const QStringList i = takeItems(line, 8);
-        nodes << new aNode(i[0], i[0], Node, i[1], i[2].toDouble(), i[3], QString(), QString(),
-                           i[4].toInt(), i[5].toInt(), i[6].toInt(), i[7].toInt(), kavix);
+        addDevice(new aNode(i[0], i[0], Node, i[1], i[2].toDouble(), i[3], QString(), QString(),
+                            i[4].toInt(), i[5].toInt(), i[6].toInt(), i[7].toInt(), kavix));
     }
 }
 
 void Body::buildConnections()
 {
+    struct Link
+    {
+        QString line;
+        QStringList items;
+        aNode *from;
+        aNode *to;
+    };
+    QList<Link> links;
+    QList<QPair<aNode *, aNode *>> planned;
     for (const QString &line : config.valueLines(QStringLiteral("CONNECT"))) {
         const QStringList i = takeItems(line, 4);
-        aNode *from = findNode(i[1].toInt(), kindOfWord(i[0]));
-        aNode *to = findNode(i[3].toInt(), kindOfWord(i[2]));
+        links.append({line, i, findNode(i[1].toInt(), kindOfWord(i[0])),
+                      findNode(i[3].toInt(), kindOfWord(i[2]))});
+        if (links.last().from && links.last().to)
+            planned.append(qMakePair(links.last().from, links.last().to));
+    }
+    LinkOrder order(nodes, planned);
+    for (const Link &link : std::as_const(links)) {
+        const QStringList &i = link.items;
+        aNode *from = link.from;
+        aNode *to = link.to;
         if (!from || !to) {
             logMessage(QStringLiteral("Skipping CONNECT [%1] : no device %2 %3")
-                           .arg(line.simplified(), from ? i[2] : i[0], from ? i[3] : i[1]));
+                           .arg(link.line.simplified(), from ? i[2] : i[0], from ? i[3] : i[1]));
             continue;
         }
         // Every walk of the graph goes upstream, so a loop there would never end.
-        QList<aNode *> seen;
-        if (feedsFrom(from, to, seen)) {
+        if (order.closesCycle(from, to)) {
             logMessage(QStringLiteral("Refusing CONNECT [%1] : it would close a cycle of devices")
-                           .arg(line.simplified()));
+                           .arg(link.line.simplified()));
             continue;
         }
         to->addUpstream(from);

@@ -1,0 +1,85 @@
+#include "echo/echonode.h"
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QTcpSocket>
+
+#include "common/keyfile.h"
+
+EchoNode::EchoNode(QString name, QStringList keys, QString log, QObject *parent)
+    : QObject(parent), nodeName(std::move(name)), logPath(log.toLocal8Bit()), keys(std::move(keys)),
+      socket(new QTcpSocket(this))
+{
+    connect(socket, &QTcpSocket::readyRead, this, &EchoNode::receive);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { emit finished(0); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            emit finished(1);
+    });
+}
+
+void EchoNode::connectTo(quint16 port)
+{
+    socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void EchoNode::receive()
+{
+    pending += socket->readAll();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype lf = pending.indexOf('\n', start);
+        if (lf < 0)
+            break;
+        handle(pending.constData() + start, lf - start);
+        start = lf + 1;
+    }
+    pending.remove(0, start);
+}
+
+void EchoNode::handle(const char *line, qsizetype size)
+{
+    if (state == 0) {
+        const qint64 challenge = QByteArray(line, size).trimmed().toLongLong();
+        socket->write(
+            (nodeName + QLatin1Char(' ') + keyForChallenge(keys, challenge) + QLatin1Char('\n'))
+                .toLatin1());
+        state = 1;
+        return;
+    }
+    if (state == 1) {
+        state = 2;
+        return;
+    }
+    const char *end = line + size;
+    const char *gt = static_cast<const char *>(std::memchr(line, '>', size));
+    const char *blank = gt ? static_cast<const char *>(std::memchr(gt, ' ', end - gt)) : nullptr;
+    if (blank && blank + 1 < end && blank[1] == '_' && !logPath.isEmpty())
+        appendToLog(line, size);
+    if (!blank || blank + 1 >= end || blank[1] == '@' || blank[1] == '_')
+        return;
+    const char *cmdEnd = static_cast<const char *>(std::memchr(blank + 1, ' ', end - blank - 1));
+    if (!cmdEnd)
+        cmdEnd = end;
+    QByteArray reply;
+    reply.reserve(size + 8);
+    reply.append(gt + 1, blank - gt - 1).append('>').append(line, gt - line).append(" @");
+    reply.append(blank + 1, cmdEnd - blank - 1).append(" ok\n");
+    socket->write(reply);
+}
+
+void EchoNode::appendToLog(const char *line, qsizetype size)
+{
+    const int fd = ::open(logPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    QByteArray record(line, size);
+    record += '\n';
+    if (::write(fd, record.constData(), size_t(record.size())) < 0)
+        record.clear();
+    ::close(fd);
+}

@@ -1,0 +1,131 @@
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPainter>
+
+#include "devices/amfc.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
+#include "paintrecorder.h"
+#include "testdiagram.h"
+
+namespace {
+
+const QSize canvas(400, 300);
+
+// The steps one at a time: every question goes to the devices themselves.
+void recordSteps(TestDiagram &diagram, PaintRecorder &recorder)
+{
+    QPainter p(&recorder);
+    const DiagramPainter painter = diagram.painter();
+    painter.prepare(&p, canvas);
+    for (aNode *n : std::as_const(diagram.nodes))
+        painter.drawNode(&p, n);
+    painter.drawConnections(&p);
+}
+
+void compareRecordings(const PaintRecorder &a, const PaintRecorder &b)
+{
+    QCOMPARE(a.strokes.size(), b.strokes.size());
+    for (qsizetype i = 0; i < a.strokes.size(); ++i) {
+        QCOMPARE(a.strokes.at(i).line, b.strokes.at(i).line);
+        QCOMPARE(a.strokes.at(i).pen, b.strokes.at(i).pen);
+    }
+    QCOMPARE(a.texts.size(), b.texts.size());
+    for (qsizetype i = 0; i < a.texts.size(); ++i) {
+        QCOMPARE(a.texts.at(i).text, b.texts.at(i).text);
+        QCOMPARE(a.texts.at(i).box, b.texts.at(i).box);
+        QCOMPARE(a.texts.at(i).font, b.texts.at(i).font);
+    }
+}
+
+// Layers of devices fed from the layer below, some links skipping layers,
+// so that flows and gases meet at many devices.
+void buildPlant(TestDiagram &diagram, QRandomGenerator &random, bool circle)
+{
+    const char *gases[] = {"Ar", "N2", "O2", "Ar,N2"};
+    QList<QList<aNode *>> layers;
+    for (int layer = 0; layer < 5; ++layer) {
+        QList<aNode *> devices;
+        const int count = 2 + random.bounded(4);
+        for (int k = 0; k < count; ++k) {
+            const int x = 5 + random.bounded(90);
+            const int y = 8 + layer * 20;
+            const QString gas = QLatin1String(gases[random.bounded(4)]);
+            const int kind = random.bounded(3);
+            aNode *n = kind == 0   ? static_cast<aNode *>(diagram.valve(x, y, 3, 3, gas))
+                       : kind == 1 ? static_cast<aNode *>(diagram.mfc(x, y, 4, 3, "M", gas))
+                                   : diagram.node(x, y, 4, 2, "J", gas);
+            if (auto *v = qobject_cast<aValve *>(n); v && random.bounded(3) > 0)
+                v->vOpen(true);
+            if (auto *m = qobject_cast<aMFC *>(n))
+                m->findChild<QLineEdit *>("Floating")->setText(QString::number(random.bounded(30)));
+            devices << n;
+        }
+        if (!layers.isEmpty()) {
+            for (aNode *n : std::as_const(devices)) {
+                const int feeds = 1 + random.bounded(3);
+                for (int f = 0; f < feeds; ++f) {
+                    const auto &from = layers.at(random.bounded(int(layers.size())));
+                    TestDiagram::link(from.at(random.bounded(int(from.size()))), n);
+                }
+            }
+        }
+        layers << devices;
+    }
+    if (circle)
+        TestDiagram::link(layers.last().first(), layers.at(1).first());
+}
+
+} // namespace
+
+class TestDrawReuse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wholeDrawPaintsAsTheSteps_data();
+    void wholeDrawPaintsAsTheSteps();
+    void repaintPaintsTheSame();
+};
+
+void TestDrawReuse::wholeDrawPaintsAsTheSteps_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("circle");
+    for (quint32 seed = 1; seed <= 12; ++seed)
+        QTest::addRow("seed %u%s", seed, seed % 3 == 0 ? " with a circle" : "")
+            << seed << (seed % 3 == 0);
+}
+
+void TestDrawReuse::wholeDrawPaintsAsTheSteps()
+{
+    QFETCH(quint32, seed);
+    QFETCH(bool, circle);
+    QRandomGenerator random(seed);
+    TestDiagram diagram;
+    buildPlant(diagram, random, circle);
+    PaintRecorder whole(canvas);
+    diagram.record(whole);
+    PaintRecorder steps(canvas);
+    recordSteps(diagram, steps);
+    QVERIFY(!whole.texts.isEmpty());
+    compareRecordings(whole, steps);
+}
+
+void TestDrawReuse::repaintPaintsTheSame()
+{
+    QRandomGenerator random(99);
+    TestDiagram diagram;
+    buildPlant(diagram, random, false);
+    const QImage first = diagram.render();
+    PaintRecorder a(canvas);
+    diagram.record(a);
+    PaintRecorder b(canvas);
+    diagram.record(b);
+    compareRecordings(a, b);
+    QCOMPARE(diagram.render(), first);
+}
+
+QTEST_MAIN(TestDrawReuse)
+#include "tst_drawreuse.moc"
