@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "app/logfile.h"
 #include "diagram/chcoord.h"
 #include "link/smsg.h"
 #include "ui_mainwindow.h"
@@ -78,6 +79,7 @@ private:
     Kavix *kavix = nullptr;
     QMessageBox *exclusiveBox = nullptr;
     QList<aNode *> nodes;
+    LogFile dataLog;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;
