@@ -10,6 +10,9 @@
 namespace {
 
 const qint64 maxLineBytes = 4000;
+// Room for many lines; a server that sends without pause then waits in TCP
+// rather than in the panel's memory.
+const qint64 readBufferBytes = 64 * 1024;
 
 } // namespace
 
@@ -42,6 +45,7 @@ bool Kavix::connectToServer()
         return false;
     socket = new QTcpSocket;
     linkState = WaitChallenge;
+    socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
     socket->connectToHost(host, kavixPortNumber(port), QIODevice::ReadWrite,
@@ -67,6 +71,13 @@ QString Kavix::keyFor(int challenge)
     const qsizetype count = keys.size();
     const qsizetype at = ((static_cast<qsizetype>(challenge) % count) + count) % count;
     return keys.at(at);
+}
+
+bool Kavix::lineWaiting() const
+{
+    // A line's worth without a line feed is taken as a line at once: the same
+    // pieces as when its line feed has come, but the buffer never fills up.
+    return socket->canReadLine() || socket->bytesAvailable() >= maxLineBytes;
 }
 
 QByteArray Kavix::readLine()
@@ -104,7 +115,7 @@ void Kavix::receive()
     }
     SMsg msg;
     // A handler may drop the socket (disConnect) while we are still reading.
-    while (socket && socket->canReadLine()) {
+    while (socket && lineWaiting()) {
         msg.parse(QString::fromUtf8(readLine()));
         dispatch(msg);
     }

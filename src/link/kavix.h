@@ -60,6 +60,7 @@ public slots:
 
 private:
     void write(const QString &line);
+    bool lineWaiting() const;
     QByteArray readLine();
     void answerChallenge();
     void acceptVerdict();

@@ -45,6 +45,12 @@ void KavixServerProcess::stop()
     }
 }
 
+void KavixServerProcess::kill()
+{
+    process.kill();
+    process.waitForFinished(3000);
+}
+
 QString KavixServerProcess::log()
 {
     errors += process.readAllStandardError();
