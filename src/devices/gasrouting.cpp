@@ -1,11 +1,20 @@
 #include "devices/gasrouting.h"
 
+#include <QHash>
+#include <QSet>
+
 #include "devices/amfc.h"
 #include "devices/anode.h"
 
 namespace {
 
-QList<GasAmount> compositionOnWalk(aNode *node, QList<aNode *> &walk)
+// What a device computed without meeting the walk is its own, whatever the
+// walk; kept for the rest of the question, so that lines that part and meet
+// again are not walked once per path.
+using Compositions = QHash<aNode *, QList<GasAmount>>;
+
+QList<GasAmount> compositionOnWalk(aNode *node, QList<aNode *> &walk, Compositions &known,
+                                   bool &metWalk)
 {
     QList<GasAmount> list;
     if (node->upstream.isEmpty()) {
@@ -13,10 +22,15 @@ QList<GasAmount> compositionOnWalk(aNode *node, QList<aNode *> &walk)
             list.append(GasAmount{true, node->isOn() ? 1.0 : 0.0, gas});
         return list;
     }
+    if (const auto found = known.constFind(node); found != known.constEnd())
+        return *found;
+    bool met = false;
     walk.append(node);
     for (aNode *u : std::as_const(node->upstream)) {
-        if (!walk.contains(u))
-            list += compositionOnWalk(u, walk);
+        if (walk.contains(u))
+            met = true;
+        else
+            list += compositionOnWalk(u, walk, known, met);
     }
     walk.removeLast();
     if (node->type == MFC) {
@@ -31,7 +45,12 @@ QList<GasAmount> compositionOnWalk(aNode *node, QList<aNode *> &walk)
             }
         }
     }
-    return mergeGasAmounts(list);
+    list = mergeGasAmounts(list);
+    if (met)
+        metWalk = true;
+    else
+        known.insert(node, list);
+    return list;
 }
 
 void collectOnWalk(aNode *node, QList<aNode *> &list, QList<aNode *> &walk)
@@ -45,9 +64,10 @@ void collectOnWalk(aNode *node, QList<aNode *> &list, QList<aNode *> &walk)
     list.append(node);
 }
 
-} // namespace
-
-bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
+// Devices from which no source of the gas can be reached, found without
+// meeting the path: no later path finds one there either.
+bool pathOnWalk(const QString &gas, aNode *node, QList<aNode *> &path, QSet<aNode *> &dead,
+                bool &metPath)
 {
     if (node->upstream.isEmpty()) {
         if (node->gasText != gas)
@@ -56,19 +76,39 @@ bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
         return true;
     }
     path.append(node);
+    bool met = false;
     for (aNode *u : std::as_const(node->upstream)) {
         // The path so far is the walk: a device on it would lead round in a circle.
-        if (!path.contains(u) && findGasPath(gas, u, path))
+        if (path.contains(u)) {
+            met = true;
+            continue;
+        }
+        if (!dead.contains(u) && pathOnWalk(gas, u, path, dead, met))
             return true;
     }
     path.removeLast();
+    if (met)
+        metPath = true;
+    else
+        dead.insert(node);
     return false;
+}
+
+} // namespace
+
+bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
+{
+    QSet<aNode *> dead;
+    bool metPath = false;
+    return pathOnWalk(gas, node, path, dead, metPath);
 }
 
 QList<GasAmount> gasComposition(aNode *node)
 {
     QList<aNode *> walk;
-    return compositionOnWalk(node, walk);
+    Compositions known;
+    bool metWalk = false;
+    return compositionOnWalk(node, walk, known, metWalk);
 }
 
 QList<GasAmount> mergeGasAmounts(QList<GasAmount> list)
