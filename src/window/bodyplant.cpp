@@ -1,6 +1,8 @@
 // Building the plant from the configuration.
 #include "window/body.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QRegularExpression>
 
@@ -55,6 +57,27 @@ QString generalFormat(double value)
     return QStringLiteral("%1").arg(value);
 }
 
+// Far rows and columns make the grid allocate without end, negative ones
+// crash it: every panel stays inside a grid of this many rows and columns.
+const int gridLimit = 256;
+
+void placeInGrid(QGridLayout *grid, aNode *device)
+{
+    const int row = std::clamp(device->gridY, 0, gridLimit - 1);
+    const int column = std::clamp(device->gridX, 0, gridLimit - 1);
+    const int rows = std::clamp(device->gridH, 1, gridLimit - row);
+    const int columns = std::clamp(device->gridW, 1, gridLimit - column);
+    if (row != device->gridY || column != device->gridX || rows != device->gridH ||
+        columns != device->gridW)
+        logMessage(QStringLiteral("Moving the panel of %1 %2 into the grid : %3 %4 %5 %6")
+                       .arg(device->typeName(), device->name)
+                       .arg(column)
+                       .arg(row)
+                       .arg(columns)
+                       .arg(rows));
+    grid->addWidget(device, row, column, rows, columns);
+}
+
 // True when walking upstream from start reaches target.
 bool feedsFrom(aNode *start, aNode *target, QList<aNode *> &seen)
 {
@@ -87,7 +110,7 @@ void Body::buildValves()
                                  i[8].toInt(), i[9].toInt(), i[10].toInt(), kavix, i[11]);
         nodes << valve;
         connect(valve, &aNode::newStat, display, qOverload<>(&QWidget::update));
-        valvePanel->addWidget(valve, valve->gridY, valve->gridX, valve->gridH, valve->gridW);
+        placeInGrid(valvePanel, valve);
         connect(valve, &aNode::newStat, this, &Body::record);
         connect(valve, &aValve::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
     }
@@ -108,7 +131,7 @@ void Body::buildMfcs()
         if (dummy)
             mfc->hideInfoFrame();
         nodes << mfc;
-        mfcPanel->addWidget(mfc, mfc->gridY, mfc->gridX, mfc->gridH, mfc->gridW);
+        placeInGrid(mfcPanel, mfc);
         connect(mfc, &aMFC::newValue, this, &Body::record);
     }
 }
