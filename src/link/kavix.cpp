@@ -13,6 +13,9 @@ const qint64 maxLineBytes = 4000;
 // Room for many lines; a server that sends without pause then waits in TCP
 // rather than in the panel's memory.
 const qint64 readBufferBytes = 64 * 1024;
+// A server that sends but does not read would make the answers pile up here:
+// past this many unsent bytes no line is taken until some have left.
+const qint64 maxUnsentBytes = 1024 * 1024;
 
 } // namespace
 
@@ -45,9 +48,11 @@ bool Kavix::connectToServer()
         return false;
     socket = new QTcpSocket;
     linkState = WaitChallenge;
+    heldBack = false;
     socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
+    connect(socket, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
     socket->connectToHost(host, kavixPortNumber(port), QIODevice::ReadWrite,
                           QAbstractSocket::AnyIPProtocol);
     return true;
@@ -71,6 +76,11 @@ QString Kavix::keyFor(int challenge)
     const qsizetype count = keys.size();
     const qsizetype at = ((static_cast<qsizetype>(challenge) % count) + count) % count;
     return keys.at(at);
+}
+
+bool Kavix::bufferFull() const
+{
+    return socket->bytesAvailable() >= readBufferBytes;
 }
 
 bool Kavix::lineWaiting() const
@@ -105,19 +115,41 @@ void Kavix::receive()
 {
     if (!socket)
         return;
+    // A full buffer stands for the next arrival of data: Qt reads nothing more
+    // into it, so no readyRead() would come.
     if (linkState == WaitChallenge) {
         answerChallenge();
-        return;
+        if (!bufferFull())
+            return;
     }
     if (linkState == WaitVerdict) {
         acceptVerdict();
-        return;
+        if (!socket || !bufferFull())
+            return;
     }
     SMsg msg;
     // A handler may drop the socket (disConnect) while we are still reading.
     while (socket && lineWaiting()) {
+        if (socket->bytesToWrite() > maxUnsentBytes) {
+            heldBack = true;
+            return;
+        }
         msg.parse(QString::fromUtf8(readLine()));
         dispatch(msg);
+    }
+}
+
+void Kavix::resumeReceiving()
+{
+    if (!heldBack || !socket || socket->bytesToWrite() > maxUnsentBytes)
+        return;
+    heldBack = false;
+    receive();
+    // Qt stops reading from the network once it has found its buffer full, as
+    // it may have while lines were held back; setting the size starts it again.
+    if (socket && !heldBack) {
+        socket->setReadBufferSize(0);
+        socket->setReadBufferSize(readBufferBytes);
     }
 }
 

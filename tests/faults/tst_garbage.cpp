@@ -35,6 +35,8 @@ private slots:
     void wellFormedLinesSurvive();
     void lineSplitAcrossWrites();
     void endlessLineStaysBounded();
+    void unreadAnswersStayBounded();
+    void garbageDuringHandshake();
 
 private:
     QTemporaryDir *dir = nullptr;
@@ -175,6 +177,53 @@ void TestGarbage::endlessLineStaysBounded()
     QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", 1));
     QCOMPARE(server->linesStarting("Plumvane.SRC>"), QStringList{reply("t1")});
     QVERIFY2(mostBuffered <= 1 << 20, qPrintable(QString::number(mostBuffered)));
+}
+
+void TestGarbage::unreadAnswersStayBounded()
+{
+    // Requests of nearly 4000 bytes each, whose answers the server leaves unread:
+    // 24 MB of answers, far more than TCP holds.
+    server->stopReading();
+    const int count = 6000;
+    const QString padding(3900, 'x');
+    QByteArray burst;
+    for (int i = 0; i < count; ++i)
+        burst += QString("t%1%2>Plumvane.SRC GetGas\n").arg(i).arg(padding).toUtf8();
+    server->sendRaw(burst);
+    QTcpSocket *socket = body->link()->socket;
+    qint64 mostUnsent = 0;
+    // Until the panel has stopped taking lines: the server has some left to send.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            mostUnsent = qMax(mostUnsent, socket->bytesToWrite());
+            return mostUnsent > 1024 * 1024;
+        },
+        30000));
+    QTest::qWait(200);
+    mostUnsent = qMax(mostUnsent, socket->bytesToWrite());
+    QVERIFY(server->unsentBytes() > 0);
+    QVERIFY2(mostUnsent <= 1024 * 1024 + 8192, qPrintable(QString::number(mostUnsent)));
+
+    server->resumeReading();
+    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", count, 60000));
+    const QStringList replies = server->linesStarting("Plumvane.SRC>");
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(replies.at(i), reply(QString("t%1%2").arg(i).arg(padding)));
+}
+
+// More than the link buffers right after the challenge, before the verdict.
+void TestGarbage::garbageDuringHandshake()
+{
+    delete body;
+    delete server;
+    server = new ScriptedServer;
+    server->setGreeting("7\n" + QByteArray(200000, 'x') + "\n");
+    QVERIFY(loadPlantConfig(server->port()));
+    body = new Body;
+    QVERIFY(server->waitForPanel());
+    server->sendRaw(request("t1"));
+    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", 1));
+    QCOMPARE(server->linesStarting("Plumvane.SRC>"), QStringList{reply("t1")});
 }
 
 QTEST_MAIN(TestGarbage)

@@ -32,11 +32,27 @@ void ScriptedServer::accept()
     panel = next;
     connect(panel, &QTcpSocket::readyRead, this, &ScriptedServer::read);
     if (authenticates)
-        panel->write("7\n");
+        panel->write(greeting);
+}
+
+void ScriptedServer::stopReading()
+{
+    reading = false;
+    // Qt would otherwise go on reading into memory of its own.
+    panel->setReadBufferSize(4096);
+}
+
+void ScriptedServer::resumeReading()
+{
+    reading = true;
+    panel->setReadBufferSize(0);
+    read();
 }
 
 void ScriptedServer::read()
 {
+    if (!reading)
+        return;
     partial += panel->readAll();
     qsizetype end;
     while ((end = partial.indexOf('\n')) >= 0) {
@@ -79,5 +95,13 @@ QStringList ScriptedServer::linesStarting(const QString &prefix) const
 
 bool ScriptedServer::waitForLinesStarting(const QString &prefix, qsizetype count, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return linesStarting(prefix).size() >= count; }, timeoutMs);
+    qsizetype found = 0;
+    qsizetype checked = 0;
+    return QTest::qWaitFor(
+        [&] {
+            for (; checked < received.size(); ++checked)
+                found += received.at(checked).startsWith(prefix);
+            return found >= count;
+        },
+        timeoutMs);
 }

@@ -18,11 +18,16 @@ public:
     explicit ScriptedServer(bool authenticates = true);
 
     quint16 port() const;
+    // What is sent when the panel connects; a challenge line unless changed.
+    void setGreeting(const QByteArray &bytes) { greeting = bytes; }
     // True once a panel has connected (and, unless silent, been given its verdict).
     bool waitForPanel(int timeoutMs = 5000);
     void sendRaw(const QByteArray &bytes);
     // Bytes given to the socket but not yet sent.
     qint64 unsentBytes() const;
+    // Leaves what the panel sends unread (in TCP), or reads it again.
+    void stopReading();
+    void resumeReading();
     // Ends the connection at once.
     void dropPanel();
     // Lines starting with prefix, in arrival order.
@@ -37,6 +42,8 @@ private:
     QTcpSocket *panel = nullptr;
     bool authenticates;
     bool verdictSent = false;
+    bool reading = true;
+    QByteArray greeting = "7\n";
     QByteArray partial;
     QStringList received;
 };
