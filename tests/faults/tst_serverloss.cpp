@@ -47,6 +47,7 @@ private slots:
     void serverSilentAtStart();
     void serverGoesAway_data();
     void serverGoesAway();
+    void serverFreezesAndResumes();
 
 private:
     void checkPanelWorks();
@@ -151,6 +152,32 @@ void TestServerLoss::serverGoesAway()
     // Lines for the lost link go nowhere and cost nothing.
     body->plant().at(0)->toggle();
     QVERIFY(body->link()->socket->bytesToWrite() == 0);
+}
+
+void TestServerLoss::serverFreezesAndResumes()
+{
+    QVERIFY(QDir().mkdir("keys"));
+    for (const QString name : {"vb1", "term1", "Plumvane"})
+        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k"});
+    KavixServerProcess server;
+    QVERIFY(server.start(dir->filePath("keys")));
+    TestNode vb1("vb1", dir->filePath("keys"));
+    TestNode term1("term1", dir->filePath("keys"));
+    QVERIFY(vb1.start(server.port()) && term1.start(server.port()));
+    QVERIFY(loadPlantConfig(server.port()));
+    body = new Body;
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("connected to"), 5000);
+    QVERIFY(!vb1.waitForLineStarting("Plumvane.6>vb1 IsOn").isEmpty());
+    vb1.clearLines();
+
+    // The connection stays open, so the panel cannot tell; it must not wait.
+    server.freeze();
+    checkPanelWorks();
+    server.thaw();
+    // What the panel sent meanwhile arrives, and requests are answered again.
+    QCOMPARE(term1.ask("term1>Plumvane.SRC GetGas"), QString("Plumvane.SRC>term1 @GetGas 0 Ar"));
+    QVERIFY(vb1.lines().contains("Plumvane.1>vb1 ChOn ch1"));
+    QVERIFY(vb1.lines().contains("Plumvane.6>vb1 ChOn ch6"));
 }
 
 QTEST_MAIN(TestServerLoss)

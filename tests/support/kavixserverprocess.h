@@ -18,6 +18,9 @@ public:
     // Ends the server as asked to (SIGTERM), or at once (SIGKILL).
     void stop();
     void kill();
+    // Stops the process where it is (SIGSTOP) and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
     quint16 port() const { return serverPort; }
     // Everything the server logged so far.
     QString log();
