@@ -1,16 +1,15 @@
 #include "app/logmessage.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QString>
-#include <QTextStream>
+
+#include "app/logfile.h"
 
 void logMessage(const QString &text)
 {
-    QFile file(QStringLiteral("log.log"));
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    out << QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hhmmss.zzz"))
-        << QStringLiteral(" : ") << text << QStringLiteral("\n");
+    // One for the process: lines kept after a failed write wait here.
+    static LogFile messageLog;
+    messageLog.append(QStringLiteral("log.log"),
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd hhmmss.zzz")) +
+                          QStringLiteral(" : ") + text + QStringLiteral("\n"));
 }

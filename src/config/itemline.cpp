@@ -1,20 +1,24 @@
 #include "config/itemline.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 namespace {
 
-const QRegularExpression &whiteSpace()
+// What "\s" matches without Unicode properties: blank, tab, LF, VT, FF, CR.
+// A scan, not a regular expression, which finds nothing in a string that is
+// not valid UTF-16.
+bool isItemSpace(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("\\s"));
-    return re;
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-const QRegularExpression &nonWhiteSpace()
+qsizetype indexWhereSpaceIs(const QString &line, qsizetype from, bool space)
 {
-    static const QRegularExpression re(QStringLiteral("\\S"));
-    return re;
+    for (qsizetype i = from; i < line.size(); ++i)
+        if (isItemSpace(line.at(i)) == space)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -39,7 +43,7 @@ bool isBlankLine(const QString &line)
 
 QString takeFirstItem(const QString &line, QString &item)
 {
-    const qsizetype f = line.indexOf(nonWhiteSpace());
+    const qsizetype f = indexWhereSpaceIs(line, 0, false);
     if (f < 0) {
         item.clear();
         return QString();
@@ -57,7 +61,7 @@ QString takeFirstItem(const QString &line, QString &item)
         item = line.mid(f + 1, p - f - 1);
         return line.mid(p + 1);
     }
-    const qsizetype w = line.indexOf(whiteSpace(), f);
+    const qsizetype w = indexWhereSpaceIs(line, f, true);
     QString rest;
     if (w < 0) {
         item = line.mid(f);

@@ -107,25 +107,23 @@ bool aNode::flowingOnWalk(NodeWalk &walk)
         return false;
     if (upstream.isEmpty())
         return true;
+    // A device stays on the walk once asked: one that led to no source does
+    // not lead to one later in the same question either. So each device is
+    // asked once however many lines meet there, and a circle ends.
     walk.push(this);
-    bool flowing = false;
-    for (aNode *u : std::as_const(upstream)) {
-        // A device already on this walk feeds back into itself: no new gas from there.
-        if (!walk.contains(u) && u->flowingOnWalk(walk)) {
-            flowing = true;
-            break;
-        }
-    }
-    walk.pop();
-    return flowing;
+    for (aNode *u : std::as_const(upstream))
+        if (!walk.contains(u) && u->flowingOnWalk(walk))
+            return true;
+    return false;
 }
 
 QList<aNode *> aNode::feedingUpstream()
 {
-    NodeWalk walk;
-    walk.push(this);
     QList<aNode *> feeding;
     for (aNode *u : std::as_const(upstream)) {
+        // A question of its own for each: the walk keeps every device it asked.
+        NodeWalk walk;
+        walk.push(this);
         if (u != this && u->flowingOnWalk(walk))
             feeding.append(u);
     }

@@ -1,5 +1,7 @@
 #include "devices/gasrouting.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "devices/amfc.h"
@@ -34,18 +36,34 @@ QList<GasAmount> combined(aNode *node, QList<GasAmount> list)
     return mergeGasAmounts(list);
 }
 
-QList<GasAmount> compositionOnWalk(aNode *node, NodeWalk &walk)
+// What a device computed without meeting the walk is its own, whatever the
+// walk; kept for the rest of the question, so that lines that part and meet
+// again are not walked once per path.
+using Compositions = QHash<const aNode *, QList<GasAmount>>;
+
+QList<GasAmount> compositionOnWalk(aNode *node, NodeWalk &walk, Compositions &known,
+                                   bool &metWalk)
 {
     if (node->upstream.isEmpty())
         return sourceAmounts(node);
+    if (const auto found = known.constFind(node); found != known.constEnd())
+        return *found;
     QList<GasAmount> list;
+    bool met = false;
     walk.push(node);
     for (aNode *u : std::as_const(node->upstream)) {
-        if (!walk.contains(u))
-            list += compositionOnWalk(u, walk);
+        if (walk.contains(u))
+            met = true;
+        else
+            list += compositionOnWalk(u, walk, known, met);
     }
     walk.pop();
-    return combined(node, list);
+    list = combined(node, list);
+    if (met)
+        metWalk = true;
+    else
+        known.insert(node, list);
+    return list;
 }
 
 void collectOnWalk(aNode *node, QList<aNode *> &list, NodeWalk &walk)
@@ -59,8 +77,11 @@ void collectOnWalk(aNode *node, QList<aNode *> &list, NodeWalk &walk)
     list.append(node);
 }
 
-// `onPath` holds the same devices as `path`, for a constant-time test.
-bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk &onPath)
+// `onPath` holds the same devices as `path`, for a constant-time test. Devices
+// from which no source of the gas can be reached, found without meeting the
+// path, are dead: no later path finds one there either.
+bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk &onPath,
+                QSet<const aNode *> &dead, bool &metPath)
 {
     if (node->upstream.isEmpty()) {
         if (node->gasText != gas)
@@ -70,13 +91,22 @@ bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk 
     }
     path.append(node);
     onPath.push(node);
+    bool met = false;
     for (aNode *u : std::as_const(node->upstream)) {
         // The path so far is the walk: a device on it would lead round in a circle.
-        if (!onPath.contains(u) && findOnPath(gas, u, path, onPath))
+        if (onPath.contains(u)) {
+            met = true;
+            continue;
+        }
+        if (!dead.contains(u) && findOnPath(gas, u, path, onPath, dead, met))
             return true;
     }
     path.removeLast();
     onPath.pop();
+    if (met)
+        metPath = true;
+    else
+        dead.insert(node);
     return false;
 }
 
@@ -85,13 +115,17 @@ bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk 
 bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
 {
     NodeWalk onPath(path);
-    return findOnPath(gas, node, path, onPath);
+    QSet<const aNode *> dead;
+    bool metPath = false;
+    return findOnPath(gas, node, path, onPath, dead, metPath);
 }
 
 QList<GasAmount> gasComposition(aNode *node)
 {
     NodeWalk walk;
-    return compositionOnWalk(node, walk);
+    Compositions known;
+    bool metWalk = false;
+    return compositionOnWalk(node, walk, known, metWalk);
 }
 
 QList<GasAmount> gasComposition(aNode *node, QHash<const aNode *, QList<GasAmount>> &known)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QHash>
 #include <QPaintDevice>
@@ -106,7 +107,10 @@ void ChCoord::drawFittedText(QPainter *painter, const QRectF &rect, QFont font, 
         const double ratioX = rect.width() != 0 ? std::abs(natural.width() / rect.width()) : 1;
         const double ratioY = rect.height() != 0 ? std::abs(natural.height() / rect.height()) : 1;
         const double divisor = (ratioX == 0 && ratioY == 0) ? 1 : std::max(ratioX, ratioY);
-        font.setPointSize(static_cast<int>(std::max(1.0, pointSize / divisor)));
+        // A box far larger than any screen would take the size past an int.
+        const double size = std::min(std::max(1.0, pointSize / divisor),
+                                     static_cast<double>(std::numeric_limits<int>::max()));
+        font.setPointSize(static_cast<int>(size));
     }
     painter->setFont(font);
     painter->drawText(rect, flags, text);

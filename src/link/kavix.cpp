@@ -10,6 +10,12 @@
 namespace {
 
 const qint64 maxLineBytes = 4000;
+// Room for many lines; a server that sends without pause then waits in TCP
+// rather than in the panel's memory.
+const qint64 readBufferBytes = 64 * 1024;
+// A server that sends but does not read would make the answers pile up here:
+// past this many unsent bytes no line is taken until some have left.
+const qint64 maxUnsentBytes = 1024 * 1024;
 
 } // namespace
 
@@ -42,8 +48,11 @@ bool Kavix::connectToServer()
         return false;
     socket = new QTcpSocket;
     linkState = WaitChallenge;
+    heldBack = false;
+    socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
+    connect(socket, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
     // Answers leave at once instead of waiting for the peer's acknowledgement.
     QTcpSocket *connecting = socket;
     connect(socket, &QTcpSocket::connected, this,
@@ -73,6 +82,18 @@ QString Kavix::keyFor(int challenge)
     return keys.at(at);
 }
 
+bool Kavix::bufferFull() const
+{
+    return socket->bytesAvailable() >= readBufferBytes;
+}
+
+bool Kavix::lineWaiting() const
+{
+    // A line's worth without a line feed is taken as a line at once: the same
+    // pieces as when its line feed has come, but the buffer never fills up.
+    return socket->canReadLine() || socket->bytesAvailable() >= maxLineBytes;
+}
+
 QByteArray Kavix::readLine()
 {
     // QIODevice keeps one byte of the limit for a terminator.
@@ -99,19 +120,41 @@ void Kavix::receive()
 {
     if (!socket)
         return;
+    // A full buffer stands for the next arrival of data: Qt reads nothing more
+    // into it, so no readyRead() would come.
     if (linkState == WaitChallenge) {
         answerChallenge();
-        return;
+        if (!bufferFull())
+            return;
     }
     if (linkState == WaitVerdict) {
         acceptVerdict();
-        return;
+        if (!socket || !bufferFull())
+            return;
     }
     SMsg msg;
     // A handler may drop the socket (disConnect) while we are still reading.
-    while (socket && socket->canReadLine()) {
+    while (socket && lineWaiting()) {
+        if (socket->bytesToWrite() > maxUnsentBytes) {
+            heldBack = true;
+            return;
+        }
         msg.parse(QString::fromUtf8(readLine()));
         dispatch(msg);
+    }
+}
+
+void Kavix::resumeReceiving()
+{
+    if (!heldBack || !socket || socket->bytesToWrite() > maxUnsentBytes)
+        return;
+    heldBack = false;
+    receive();
+    // Qt stops reading from the network once it has found its buffer full, as
+    // it may have while lines were held back; setting the size starts it again.
+    if (socket && !heldBack) {
+        socket->setReadBufferSize(0);
+        socket->setReadBufferSize(readBufferBytes);
     }
 }
 

@@ -60,7 +60,13 @@ public slots:
 
 private:
     void write(const QString &line);
+    void resumeReceiving();
+    bool bufferFull() const;
+    bool lineWaiting() const;
     QByteArray readLine();
     void answerChallenge();
     void acceptVerdict();
+
+    // Lines wait in the socket until the unsent bytes have gone down.
+    bool heldBack = false;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "app/logfile.h"
 #include "diagram/chcoord.h"
 #include "link/smsg.h"
 #include "ui_mainwindow.h"
@@ -80,6 +81,7 @@ private:
     QList<aNode *> nodes;
     // First device of each kind and number, as findNode's walk would meet it.
     QHash<quint64, aNode *> firstByKindAndNumber;
+    LogFile dataLog;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;

@@ -1,6 +1,8 @@
 // Building the plant from the configuration.
 #include "window/body.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QRegularExpression>
 
@@ -56,6 +58,27 @@ QString generalFormat(double value)
     return QStringLiteral("%1").arg(value);
 }
 
+// Far rows and columns make the grid allocate without end, negative ones
+// crash it: every panel stays inside a grid of this many rows and columns.
+const int gridLimit = 256;
+
+void placeInGrid(QGridLayout *grid, aNode *device)
+{
+    const int row = std::clamp(device->gridY, 0, gridLimit - 1);
+    const int column = std::clamp(device->gridX, 0, gridLimit - 1);
+    const int rows = std::clamp(device->gridH, 1, gridLimit - row);
+    const int columns = std::clamp(device->gridW, 1, gridLimit - column);
+    if (row != device->gridY || column != device->gridX || rows != device->gridH ||
+        columns != device->gridW)
+        logMessage(QStringLiteral("Moving the panel of %1 %2 into the grid : %3 %4 %5 %6")
+                       .arg(device->typeName(), device->name)
+                       .arg(column)
+                       .arg(row)
+                       .arg(columns)
+                       .arg(rows));
+    grid->addWidget(device, row, column, rows, columns);
+}
+
 quint64 kindAndNumber(int type, int number)
 {
     return quint64(quint32(type)) << 32 | quint32(number);
@@ -85,7 +108,7 @@ void Body::buildValves()
                                  i[8].toInt(), i[9].toInt(), i[10].toInt(), kavix, i[11]);
         addDevice(valve);
         connect(valve, &aNode::newStat, display, qOverload<>(&QWidget::update));
-        valvePanel->addWidget(valve, valve->gridY, valve->gridX, valve->gridH, valve->gridW);
+        placeInGrid(valvePanel, valve);
         connect(valve, &aNode::newStat, this, &Body::record);
         connect(valve, &aValve::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
     }
@@ -106,7 +129,7 @@ void Body::buildMfcs()
         if (dummy)
             mfc->hideInfoFrame();
         addDevice(mfc);
-        mfcPanel->addWidget(mfc, mfc->gridY, mfc->gridX, mfc->gridH, mfc->gridW);
+        placeInGrid(mfcPanel, mfc);
         connect(mfc, &aMFC::newValue, this, &Body::record);
     }
 }

@@ -3,8 +3,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
-#include <QTextStream>
 
 #include "devices/amfc.h"
 #include "devices/anode.h"
@@ -28,16 +26,12 @@ template <typename Column> QString columns(const QList<aNode *> &nodes, Column c
 void Body::record()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    QFile file(kavix->nodeName + QLatin1Char('-') +
-               now.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log"));
-    const bool existed = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    file.close();
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&file);
-    if (!existed)
-        out << QStringLiteral("#Time") << columns(nodes, [](aNode *n) { return n->dispName; })
-            << QStringLiteral("\n");
+    const QString fileName = kavix->nodeName + QLatin1Char('-') +
+                             now.date().toString(QStringLiteral("yyyyMMdd")) +
+                             QStringLiteral(".log");
+    const QString header = QStringLiteral("#Time") +
+                           columns(nodes, [](aNode *n) { return n->dispName; }) +
+                           QStringLiteral("\n");
     // 64-bit seconds: the same digits as a 32-bit count until 2038, and no wrap after it.
     const QString line =
         QString::number(now.toMSecsSinceEpoch() / 1000) + columns(nodes, [](aNode *n) {
@@ -45,6 +39,9 @@ void Body::record()
                        ? QStringLiteral("%1").arg(static_cast<aMFC *>(n)->displayedFlow())
                        : QString(n->isOn() ? QStringLiteral("1") : QStringLiteral("0"));
         });
-    out << line << QLatin1Char('\t') << now.toString(QStringLiteral("# yy/MM/dd hh.mm.ss.zz"))
-        << QStringLiteral("\n");
+    dataLog.append(fileName,
+                   line + QLatin1Char('\t') +
+                       now.toString(QStringLiteral("# yy/MM/dd hh.mm.ss.zz")) +
+                       QStringLiteral("\n"),
+                   header);
 }

@@ -70,6 +70,13 @@ void TestItemLine::takeFirstItem_data()
                                    << "";
     QTest::newRow("nbsp does not separate") << QString("a\u00a0b c") << QString("a\u00a0b") << " c"
                                             << "";
+    // Found by fuzzing: a line that is not valid UTF-16 lost all its items.
+    QTest::newRow("lone surrogate")
+        << QString("ab") + QChar(0xdc00) + " cd" << QString("ab") + QChar(0xdc00) << " cd"
+        << "";
+    QTest::newRow("lone surrogate first")
+        << QString(" ") + QChar(0xd800) + "\tx" << QString(QChar(0xd800)) << "\tx"
+        << "";
     QTest::newRow("empty") << ""
                            << ""
                            << ""

@@ -273,6 +273,8 @@ void TestAValve::disabledCountdownStillFires()
     QVERIFY(!v->timeToOpenOn);
     QVERIFY(v->openTimer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(v->isOn(), 5000);
+    // The line is written when the valve opens but read by the peer later.
+    QVERIFY(link.waitForLines(3));
     QCOMPARE(link.lines().value(2), QStringLiteral("Plumvane.1>VB ChOn ch1"));
     QCOMPARE(openField->text(), QStringLiteral("0:00"));
     QCOMPARE(openField->styleSheet(), QStringLiteral("background-color: rgb(241, 241, 241);"));

@@ -4,6 +4,7 @@
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "devices/cond.h"
+#include "devices/gasrouting.h"
 #include "linkfixture.h"
 #include "testplant.h"
 
@@ -117,6 +118,7 @@ private slots:
     void unaddressed_data();
     void unaddressed();
     void cycleEnds();
+    void linesThatPartAndMeet();
 };
 
 // Valves 1, 2 and 3 start open.
@@ -366,6 +368,33 @@ void TestGasRouting::cycleEnds()
     QCOMPARE(link.ask("t>Plumvane.CH5 GetMinFlow"), QStringLiteral("Plumvane.CH5>t @GetMinFlow 0"));
     QCOMPARE(link.ask("t>Plumvane.CH5 Stat"),
              QStringLiteral("Plumvane.CH5>t @Stat  V[Ar L40,Open] M[MFC3,0,0]"));
+}
+
+// Forty stages of two devices, each fed by both of the stage before: 2^40
+// paths down to the last. Walking them one by one never ended.
+void TestGasRouting::linesThatPartAndMeet()
+{
+    TestPlant plant;
+    QList<aNode *> stage{plant.node("1", "Ar"), plant.node("2", "Ar")};
+    int number = 3;
+    for (int i = 0; i < 40; ++i) {
+        QList<aNode *> next{plant.node(QString::number(number++), "Mix"),
+                            plant.node(QString::number(number++), "Mix")};
+        for (aNode *to : next)
+            for (aNode *from : stage)
+                TestPlant::feed(from, to);
+        stage = next;
+    }
+    aNode *last = stage.first();
+    QVERIFY(last->isFlowing());
+    // Each path brings its share, as before: one per path.
+    QCOMPARE(last->nowGasText(), QStringLiteral("1.09951e+12 Ar"));
+    QList<aNode *> path;
+    QVERIFY(findGasPath("Ar", last, path));
+    QCOMPARE(path.size(), 41);
+    path.clear();
+    QVERIFY(!findGasPath("Xe", last, path));
+    QVERIFY(path.isEmpty());
 }
 
 QTEST_MAIN(TestGasRouting)

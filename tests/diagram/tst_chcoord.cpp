@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -84,6 +86,9 @@ void TestChCoord::fittedPointSize_data()
     QTest::newRow("twice as wide and high") << 2. << 2. << 40;
     QTest::newRow("0.66 as wide, natural height") << 0.66 << 1. << 13;
     QTest::newRow("a hundredth as wide and high") << 0.01 << 0.01 << 1;
+    // Found by probing the plant fuzz target by hand: a box far larger than any
+    // screen went past int (undefined), now the size stops at int's end.
+    QTest::newRow("beyond int") << 1e12 << 1e12 << std::numeric_limits<int>::max();
 }
 
 void TestChCoord::fittedPointSize()

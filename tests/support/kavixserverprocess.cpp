@@ -1,5 +1,9 @@
 #include "kavixserverprocess.h"
 
+#include <csignal>
+
+#include <sys/types.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -43,6 +47,22 @@ void KavixServerProcess::stop()
         process.kill();
         process.waitForFinished(3000);
     }
+}
+
+void KavixServerProcess::kill()
+{
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+void KavixServerProcess::freeze()
+{
+    ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
+}
+
+void KavixServerProcess::thaw()
+{
+    ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
 }
 
 QString KavixServerProcess::log()

@@ -15,7 +15,12 @@ public:
 
     // Waits (bounded) for the "listening on" line.
     bool start(const QString &keysDir, const QStringList &extraArguments = {});
+    // Ends the server as asked to (SIGTERM), or at once (SIGKILL).
     void stop();
+    void kill();
+    // Stops the process where it is (SIGSTOP) and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
     quint16 port() const { return serverPort; }
     // Everything the server logged so far.
     QString log();

@@ -1,11 +1,14 @@
 #include <QtTest>
 
+#include <QGridLayout>
+
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
 
 #include "config/config.h"
+#include "devices/anode.h"
 #include "diagram/gview.h"
 #include "window/body.h"
 
@@ -21,6 +24,8 @@ private slots:
     void menu();
     void panelRows_data();
     void panelRows();
+    void panelPlacesStayInTheGrid_data();
+    void panelPlacesStayInTheGrid();
     void exclusiveWarning();
     void stopAllOnEmptyPlant();
 
@@ -132,6 +137,58 @@ void TestBodyFrame::panelRows()
     }
     // The valve grid is added first, the controller grid last.
     QCOMPARE(layoutRows, QList<int>({valveRow, mfcRow}));
+}
+
+void TestBodyFrame::panelPlacesStayInTheGrid_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QList<int>>("cell");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("in range") << "3 1 2 1" << QList<int>{1, 3, 1, 2} << "";
+    // Found by probing the plant fuzz target by hand: a negative place crashed
+    // the grid, a far one took all memory.
+    QTest::newRow("negative") << "-5 -7 1 1" << QList<int>{0, 0, 1, 1}
+                              << "Moving the panel of Valve 1 into the grid : 0 0 1 1";
+    QTest::newRow("far row") << "0 100000000 1 1" << QList<int>{255, 0, 1, 1}
+                             << "Moving the panel of Valve 1 into the grid : 0 255 1 1";
+    QTest::newRow("far spans") << "250 2 2000000000 9" << QList<int>{2, 250, 9, 6}
+                               << "Moving the panel of Valve 1 into the grid : 250 2 6 9";
+}
+
+void TestBodyFrame::panelPlacesStayInTheGrid()
+{
+    QFETCH(QString, place);
+    QFETCH(QList<int>, cell);
+    QFETCH(QString, message);
+    QFile::remove("log.log");
+    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\nVALVE 1 \"" + place +
+              "\" Ar 1.0 L1 vb1 ch1 10 10 4 4\nMFC 1 \"" + place +
+              "\" Ar 1.0 M1 mfc1 \"\" 20 40 5 4 100 0.02\n");
+    Body body;
+    body.canvas()->repaint();
+    for (aNode *node : body.plant()) {
+        QWidget *device = node;
+
+        auto *grid = qobject_cast<QGridLayout *>(device->parentWidget()->layout());
+        QList<int> found;
+        // The device's grid is the central layout's sub-grid that holds it.
+        for (int i = 0; i < grid->count(); ++i) {
+            auto *sub = qobject_cast<QGridLayout *>(grid->itemAt(i)->layout());
+            if (!sub || sub->indexOf(device) < 0)
+                continue;
+            int row, column, rows, columns;
+            sub->getItemPosition(sub->indexOf(device), &row, &column, &rows, &columns);
+            found = {row, column, rows, columns};
+        }
+        QCOMPARE(found, cell);
+    }
+    QFile log("log.log");
+    const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
+    if (message.isEmpty())
+        QVERIFY(!text.contains("Moving"));
+    else
+        QCOMPARE(text.count(message), 1);
 }
 
 void TestBodyFrame::exclusiveWarning()

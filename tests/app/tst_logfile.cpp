@@ -1,0 +1,207 @@
+#include <QtTest>
+
+#include <functional>
+
+#include "app/logfile.h"
+
+namespace {
+
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void catchWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+    previousHandler(type, context, message);
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString lines(int from, int to)
+{
+    QString text;
+    for (int i = from; i <= to; ++i)
+        text += QString::number(i) + '\n';
+    return text;
+}
+
+} // namespace
+
+// Failures that root cannot write past, each with its repair.
+struct Failure
+{
+    std::function<void()> make;
+    std::function<void()> repair;
+};
+
+class TestLogFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void keepsLinesUntilWritable_data();
+    void keepsLinesUntilWritable();
+    void keepsTheNewestLines();
+    void filesWaitIndependently();
+    void warnsOncePerStreak();
+
+private:
+    Failure failure(const QString &kind);
+    QTemporaryDir *dir = nullptr;
+};
+
+void TestLogFile::initTestCase()
+{
+    previousHandler = qInstallMessageHandler(catchWarnings);
+}
+
+void TestLogFile::cleanupTestCase()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+void TestLogFile::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(QDir::setCurrent(dir->path()));
+    QVERIFY(QDir().mkdir("logs"));
+    warnings.clear();
+}
+
+void TestLogFile::cleanup()
+{
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    delete dir;
+    dir = nullptr;
+}
+
+Failure TestLogFile::failure(const QString &kind)
+{
+    const QString path = dir->filePath("logs/x.log");
+    const QString aside = dir->filePath("x.log.aside");
+    if (kind == "a directory in the way")
+        return {[=] { QVERIFY(QFile::rename(path, aside) && QDir().mkdir(path)); },
+                [=] { QVERIFY(QDir().rmdir(path) && QFile::rename(aside, path)); }};
+    if (kind == "disk full")
+        return {[=] { QVERIFY(QFile::rename(path, aside) && QFile::link("/dev/full", path)); },
+                [=] { QVERIFY(QFile::remove(path) && QFile::rename(aside, path)); }};
+    if (kind == "folder replaced by a file")
+        return {[=] {
+                    QVERIFY(QDir().rename(dir->filePath("logs"), dir->filePath("logs.aside")));
+                    QFile plain(dir->filePath("logs"));
+                    QVERIFY(plain.open(QIODevice::WriteOnly));
+                },
+                [=] {
+                    QVERIFY(QFile::remove(dir->filePath("logs")));
+                    QVERIFY(QDir().rename(dir->filePath("logs.aside"), dir->filePath("logs")));
+                }};
+    // The working directory itself is gone; the repair enters a new one.
+    const QString gone = dir->filePath("logs/gone");
+    return {[=] {
+                QVERIFY(QDir().mkdir(gone));
+                QVERIFY(QDir::setCurrent(gone));
+                QVERIFY(QDir().rmdir(gone));
+            },
+            [=] { QVERIFY(QDir::setCurrent(dir->filePath("logs"))); }};
+}
+
+void TestLogFile::keepsLinesUntilWritable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a directory in the way") << "a directory in the way"
+                                            << "logs/x.log";
+    QTest::newRow("disk full") << "disk full"
+                               << "logs/x.log";
+    QTest::newRow("folder replaced by a file") << "folder replaced by a file"
+                                               << "logs/x.log";
+    QTest::newRow("working directory removed") << "working directory removed"
+                                               << "x.log";
+}
+
+void TestLogFile::keepsLinesUntilWritable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    if (kind == "disk full" && !QFileInfo::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    if (name == "x.log")
+        QVERIFY(QDir::setCurrent(dir->filePath("logs")));
+    const Failure f = failure(kind);
+    LogFile log;
+    log.append(name, "0\n", "#head\n");
+    QCOMPARE(log.pendingCount(), 0);
+    f.make();
+    for (int i = 1; i <= 3; ++i)
+        log.append(name, QString::number(i) + '\n', "#head\n");
+    QCOMPARE(log.pendingCount(), 3);
+    QCOMPARE(warnings.filter("Cannot write").size(), 1);
+    QVERIFY2(warnings.first().contains(name), qPrintable(warnings.first()));
+    f.repair();
+    log.append(name, "4\n", "#head\n");
+    QCOMPARE(log.pendingCount(), 0);
+    QCOMPARE(readAll(dir->filePath("logs/x.log")), "#head\n" + lines(0, 4));
+    QCOMPARE(warnings.last(), QString("Logs writable again: 4 line(s) written, 0 dropped"));
+}
+
+void TestLogFile::keepsTheNewestLines()
+{
+    QVERIFY(QDir().mkdir("logs/x.log"));
+    LogFile log;
+    const int extra = 5;
+    for (int i = 1; i <= LogFile::maxPending + extra; ++i)
+        log.append("logs/x.log", QString::number(i) + '\n');
+    QCOMPARE(log.pendingCount(), LogFile::maxPending);
+    QCOMPARE(warnings.filter("dropping older ones").size(), 1);
+    QVERIFY(QDir().rmdir("logs/x.log"));
+    // The new line is one of the newest, so one more old line goes.
+    log.append("logs/x.log", "last\n");
+    QCOMPARE(readAll("logs/x.log"), lines(extra + 2, LogFile::maxPending + extra) + "last\n");
+    QCOMPARE(warnings.last(), QString("Logs writable again: %1 line(s) written, %2 dropped")
+                                  .arg(LogFile::maxPending)
+                                  .arg(extra + 1));
+}
+
+void TestLogFile::filesWaitIndependently()
+{
+    // Yesterday's file is in the way; today's still takes its lines.
+    QVERIFY(QDir().mkdir("logs/day1.log"));
+    LogFile log;
+    log.append("logs/day1.log", "a1\n", "#h\n");
+    log.append("logs/day1.log", "a2\n", "#h\n");
+    log.append("logs/day2.log", "b1\n", "#h\n");
+    QCOMPARE(readAll("logs/day2.log"), QString("#h\nb1\n"));
+    QCOMPARE(log.pendingCount(), 2);
+    QVERIFY(QDir().rmdir("logs/day1.log"));
+    log.append("logs/day2.log", "b2\n", "#h\n");
+    QCOMPARE(readAll("logs/day1.log"), QString("#h\na1\na2\n"));
+    QCOMPARE(readAll("logs/day2.log"), QString("#h\nb1\nb2\n"));
+    QCOMPARE(log.pendingCount(), 0);
+}
+
+void TestLogFile::warnsOncePerStreak()
+{
+    LogFile log;
+    for (int streak = 1; streak <= 2; ++streak) {
+        QVERIFY(QDir().mkdir("logs/x.log"));
+        for (int i = 0; i < 3; ++i)
+            log.append("logs/x.log", "x\n");
+        QCOMPARE(warnings.filter("Cannot write").size(), streak);
+        QVERIFY(QDir().rmdir("logs/x.log"));
+        log.append("logs/x.log", "x\n");
+        QCOMPARE(warnings.filter("writable again").size(), streak);
+        QVERIFY(QFile::remove("logs/x.log"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLogFile)
+#include "tst_logfile.moc"

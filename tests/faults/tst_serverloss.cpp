@@ -1,0 +1,184 @@
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTcpServer>
+
+#include "devices/amfc.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
+#include "kavixserverprocess.h"
+#include "link/kavix.h"
+#include "plantconfig.h"
+#include "scriptedserver.h"
+#include "testnode.h"
+#include "window/body.h"
+
+namespace {
+
+int dataLogLines()
+{
+    QFile file("Plumvane-" + QDate::currentDate().toString("yyyyMMdd") + ".log");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    return QString::fromUtf8(file.readAll()).count('\n');
+}
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+// Without a server, or after it has gone, the window stays a working panel.
+class TestServerLoss : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void serverNotThereAtStart();
+    void serverSilentAtStart();
+    void serverGoesAway_data();
+    void serverGoesAway();
+    void serverFreezesAndResumes();
+
+private:
+    void checkPanelWorks();
+    QString status() const { return body->statusBar()->currentMessage(); }
+
+    QTemporaryDir *dir = nullptr;
+    Body *body = nullptr;
+};
+
+void TestServerLoss::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void TestServerLoss::cleanup()
+{
+    delete body;
+    body = nullptr;
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    delete dir;
+    dir = nullptr;
+}
+
+// Buttons, set points, Stop All and the data log, with no one listening.
+void TestServerLoss::checkPanelWorks()
+{
+    const int logged = dataLogLines();
+    auto *v1 = static_cast<aValve *>(body->plant().at(0));
+    const bool wasOpen = v1->isOn();
+    v1->findChild<QPushButton *>("B")->click();
+    QCOMPARE(v1->isOn(), !wasOpen);
+    auto *mfc = static_cast<aMFC *>(body->plant().at(6));
+    mfc->findChild<QLineEdit *>("NewSetPoint")->setText("12");
+    mfc->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QCOMPARE(mfc->setSV, 12.0);
+    body->findChild<QPushButton *>("StopAll")->click();
+    for (aNode *n : body->plant())
+        if (n->type == Valve)
+            QVERIFY2(!n->isOn(), qPrintable(n->dispName));
+    QCOMPARE(mfc->setSV, 0.0);
+    QVERIFY(dataLogLines() > logged);
+    QTest::qWait(100);
+    QVERIFY(body->isVisible());
+}
+
+void TestServerLoss::serverNotThereAtStart()
+{
+    const quint16 port = closedPort();
+    QVERIFY(loadPlantConfig(port));
+    body = new Body;
+    QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(port));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("disconnected from 127.0.0.1:%1").arg(port), 5000);
+    checkPanelWorks();
+}
+
+void TestServerLoss::serverSilentAtStart()
+{
+    // Accepts the connection and never sends a challenge.
+    ScriptedServer server(false);
+    QVERIFY(loadPlantConfig(server.port()));
+    body = new Body;
+    QVERIFY(server.waitForPanel());
+    checkPanelWorks();
+    QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(server.port()));
+    server.dropPanel();
+    QTRY_COMPARE_WITH_TIMEOUT(status(),
+                              QString("disconnected from 127.0.0.1:%1").arg(server.port()), 5000);
+}
+
+void TestServerLoss::serverGoesAway_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("server ends") << "terminate";
+    QTest::newRow("server killed") << "kill";
+}
+
+void TestServerLoss::serverGoesAway()
+{
+    QFETCH(QString, how);
+    QVERIFY(QDir().mkdir("keys"));
+    for (const QString name : {"vb1", "term1", "Plumvane"})
+        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k"});
+    KavixServerProcess server;
+    QVERIFY(server.start(dir->filePath("keys")));
+    TestNode vb1("vb1", dir->filePath("keys"));
+    TestNode term1("term1", dir->filePath("keys"));
+    QVERIFY(vb1.start(server.port()) && term1.start(server.port()));
+    QVERIFY(loadPlantConfig(server.port()));
+    body = new Body;
+    const QString at = QString("127.0.0.1:%1").arg(server.port());
+    QTRY_COMPARE_WITH_TIMEOUT(status(), "connected to " + at + " as Plumvane", 5000);
+    vb1.send("vb1>Plumvane.1 @IsOn ch1 1");
+    QTRY_VERIFY_WITH_TIMEOUT(body->plant().at(0)->isOn(), 5000);
+
+    if (how == "kill")
+        server.kill();
+    else
+        server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), "disconnected from " + at, 5000);
+    checkPanelWorks();
+    // Lines for the lost link go nowhere and cost nothing.
+    body->plant().at(0)->toggle();
+    QVERIFY(body->link()->socket->bytesToWrite() == 0);
+}
+
+void TestServerLoss::serverFreezesAndResumes()
+{
+    QVERIFY(QDir().mkdir("keys"));
+    for (const QString name : {"vb1", "term1", "Plumvane"})
+        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k"});
+    KavixServerProcess server;
+    QVERIFY(server.start(dir->filePath("keys")));
+    TestNode vb1("vb1", dir->filePath("keys"));
+    TestNode term1("term1", dir->filePath("keys"));
+    QVERIFY(vb1.start(server.port()) && term1.start(server.port()));
+    QVERIFY(loadPlantConfig(server.port()));
+    body = new Body;
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("connected to"), 5000);
+    QVERIFY(!vb1.waitForLineStarting("Plumvane.6>vb1 IsOn").isEmpty());
+    vb1.clearLines();
+
+    // The connection stays open, so the panel cannot tell; it must not wait.
+    server.freeze();
+    checkPanelWorks();
+    server.thaw();
+    // What the panel sent meanwhile arrives, and requests are answered again.
+    QCOMPARE(term1.ask("term1>Plumvane.SRC GetGas"), QString("Plumvane.SRC>term1 @GetGas 0 Ar"));
+    QVERIFY(vb1.lines().contains("Plumvane.1>vb1 ChOn ch1"));
+    QVERIFY(vb1.lines().contains("Plumvane.6>vb1 ChOn ch6"));
+}
+
+QTEST_MAIN(TestServerLoss)
+#include "tst_serverloss.moc"
