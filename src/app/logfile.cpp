@@ -1,5 +1,7 @@
 #include "app/logfile.h"
 
+#include <utility>
+
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
@@ -36,11 +38,8 @@ void LogFile::append(const QString &fileName, const QString &line, const QString
 void LogFile::flush()
 {
     qsizetype written = 0;
-    for (const QString &file : QStringList(files)) {
-        const qsizetype count = counts.value(file);
-        if (writeFile(file))
-            written += count;
-    }
+    for (const QString &file : QStringList(files))
+        written += writeFile(file);
     if (!pending.isEmpty() || !failing)
         return;
     failing = false;
@@ -50,9 +49,10 @@ void LogFile::flush()
     dropped = 0;
 }
 
-// Writes every kept line of one file, in order, and forgets them; keeps them
-// all and leaves the file as it was when any part fails.
-bool LogFile::writeFile(const QString &fileName)
+// Writes the kept lines of one file, in order, forgets those written and
+// returns how many. The oldest goes alone first: a file that still fails then
+// costs one line's write, not all of them.
+qsizetype LogFile::writeFile(const QString &fileName)
 {
     QFile file(fileName);
     // The header belongs to a file that does not exist yet, readable or not.
@@ -60,32 +60,50 @@ bool LogFile::writeFile(const QString &fileName)
     file.close();
     if (!file.open(QIODevice::Append | QIODevice::Text)) {
         noteFailure(fileName, file.errorString());
-        return false;
+        return 0;
     }
-    QString text;
-    QList<Line> others;
-    for (const Line &line : std::as_const(pending)) {
-        if (line.fileName != fileName) {
-            others.append(line);
-            continue;
+    QList<qsizetype> mine;
+    for (qsizetype i = 0; i < pending.size(); ++i)
+        if (pending.at(i).fileName == fileName)
+            mine.append(i);
+    const Line &oldest = pending.at(mine.first());
+    qsizetype done = 0;
+    if (writeText(file, existed ? oldest.text : oldest.header + oldest.text)) {
+        QString rest;
+        for (qsizetype i = 1; i < mine.size(); ++i)
+            rest += pending.at(mine.at(i)).text;
+        done = rest.isEmpty() || writeText(file, rest) ? mine.size() : 1;
+    }
+    if (done < mine.size())
+        noteFailure(fileName, file.errorString());
+    if (done > 0) {
+        QList<Line> kept;
+        qsizetype skipped = 0;
+        for (Line &line : pending) {
+            if (skipped < done && line.fileName == fileName)
+                ++skipped;
+            else
+                kept.append(std::move(line));
         }
-        if (!existed && text.isEmpty())
-            text = line.header;
-        text += line.text;
+        pending = std::move(kept);
     }
+    if ((counts[fileName] -= done) == 0) {
+        counts.remove(fileName);
+        files.removeOne(fileName);
+    }
+    return done;
+}
+
+// All of text or nothing: a write that fails half-way is cut off again, so
+// that the next attempt leaves no torn line.
+bool LogFile::writeText(QFile &file, const QString &text)
+{
     const qint64 size = file.size();
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        // No torn line: the next attempt writes the whole lines again.
-        file.resize(size);
-        noteFailure(fileName, error);
-        return false;
-    }
-    pending = others;
-    counts.remove(fileName);
-    files.removeOne(fileName);
-    return true;
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    file.resize(size);
+    return false;
 }
 
 void LogFile::noteFailure(const QString &fileName, const QString &error)

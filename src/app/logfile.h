@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 // Appends lines to text files, each opened and closed again on every write.
 // A line that cannot be written is kept in memory with the file it belongs to
 // and written before the next line once that file takes writes again, so that
@@ -33,7 +35,8 @@ private:
     };
 
     void flush();
-    bool writeFile(const QString &fileName);
+    qsizetype writeFile(const QString &fileName);
+    static bool writeText(QFile &file, const QString &text);
     void noteFailure(const QString &fileName, const QString &error);
 
     QList<Line> pending;
