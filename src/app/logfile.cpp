@@ -56,8 +56,7 @@ qsizetype LogFile::writeFile(const QString &fileName)
 {
     QFile file(fileName);
     // The header belongs to a file that does not exist yet, readable or not.
-    const bool existed = file.open(QIODevice::ReadOnly | QIODevice::Text);
-    file.close();
+    const bool existed = file.exists();
     if (!file.open(QIODevice::Append | QIODevice::Text)) {
         noteFailure(fileName, file.errorString());
         return 0;

@@ -82,6 +82,7 @@ private:
     // First device of each kind and number, as findNode's walk would meet it.
     QHash<quint64, aNode *> firstByKindAndNumber;
     LogFile dataLog;
+    QString dataLogHeader;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;

@@ -29,9 +29,11 @@ void Body::record()
     const QString fileName = kavix->nodeName + QLatin1Char('-') +
                              now.date().toString(QStringLiteral("yyyyMMdd")) +
                              QStringLiteral(".log");
-    const QString header = QStringLiteral("#Time") +
-                           columns(nodes, [](aNode *n) { return n->dispName; }) +
-                           QStringLiteral("\n");
+    // The plant never changes once built, and neither do the column names.
+    if (dataLogHeader.isEmpty())
+        dataLogHeader = QStringLiteral("#Time") +
+                        columns(nodes, [](aNode *n) { return n->dispName; }) +
+                        QStringLiteral("\n");
     // 64-bit seconds: the same digits as a 32-bit count until 2038, and no wrap after it.
     const QString line =
         QString::number(now.toMSecsSinceEpoch() / 1000) + columns(nodes, [](aNode *n) {
@@ -43,5 +45,5 @@ void Body::record()
                    line + QLatin1Char('\t') +
                        now.toString(QStringLiteral("# yy/MM/dd hh.mm.ss.zz")) +
                        QStringLiteral("\n"),
-                   header);
+                   dataLogHeader);
 }
