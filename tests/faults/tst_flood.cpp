@@ -5,7 +5,7 @@
 
 #include "devices/anode.h"
 #include "diagram/gview.h"
-#include "kavixserverprocess.h"
+#include "plantrig.h"
 #include "link/kavix.h"
 #include "plantconfig.h"
 #include "testnode.h"
@@ -47,47 +47,30 @@ private slots:
 private:
     void startPanel(const QStringList &deviceNodes);
 
-    QTemporaryDir *dir = nullptr;
-    KavixServerProcess *server = nullptr;
-    QMap<QString, TestNode *> nodes;
-    Body *body = nullptr;
+    PlantRig *rig = nullptr;
 };
 
 void TestFlood::init()
 {
-    dir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(dir->path()));
-    QVERIFY(QDir().mkdir("keys"));
-    for (const QString name : {"vb1", "mfc1", "mfcs", "term1", "Plumvane"})
-        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k"});
-    server = new KavixServerProcess;
-    QVERIFY(server->start(dir->filePath("keys")));
+    rig = new PlantRig;
+    QVERIFY(rig->start({"vb1", "mfc1", "mfcs", "term1"}));
 }
 
 void TestFlood::cleanup()
 {
-    delete body;
-    body = nullptr;
-    qDeleteAll(nodes);
-    nodes.clear();
-    delete server;
-    server = nullptr;
-    QVERIFY(QDir::setCurrent(QDir::tempPath()));
-    delete dir;
-    dir = nullptr;
+    delete rig;
+    rig = nullptr;
 }
 
 void TestFlood::startPanel(const QStringList &deviceNodes)
 {
-    for (const QString &name : deviceNodes + QStringList{"term1"}) {
-        nodes[name] = new TestNode(name, dir->filePath("keys"));
-        QVERIFY(nodes[name]->start(server->port()));
-    }
-    QVERIFY(loadPlantConfig(server->port()));
-    body = new Body;
+    for (const QString &name : deviceNodes + QStringList{"term1"})
+        QVERIFY(rig->startNode(name));
+    QVERIFY(loadPlantConfig(rig->port()));
+    rig->body = new Body;
     // Linked once it answers; a request sent before that is dropped by the server.
     QVERIFY(QTest::qWaitFor(
-        [this] { return !nodes["term1"]->ask("term1>Plumvane Stat", 200).isEmpty(); }, 10000));
+        [this] { return !rig->nodes["term1"]->ask("term1>Plumvane Stat", 200).isEmpty(); }, 10000));
 }
 
 void TestFlood::everyRequestAnsweredWhileRepainting()
@@ -95,21 +78,21 @@ void TestFlood::everyRequestAnsweredWhileRepainting()
     startPanel({"vb1", "mfc1", "mfcs"});
     QVERIFY(!QTest::currentTestFailed());
     PaintCounter counter;
-    body->canvas()->installEventFilter(&counter);
+    rig->body->canvas()->installEventFilter(&counter);
     int handled = 0;
     int paintsAtFirst = -1;
     int paintsAtLast = -1;
     const int count = 10000;
-    connect(body->link(), &Kavix::askStat, &counter, [&] {
+    connect(rig->body->link(), &Kavix::askStat, &counter, [&] {
         ++handled;
         if (handled == 1) {
             paintsAtFirst = counter.paints;
-            body->canvas()->update();
+            rig->body->canvas()->update();
         } else if (handled == count) {
             paintsAtLast = counter.paints;
         }
     });
-    TestNode *client = nodes["term1"];
+    TestNode *client = rig->nodes["term1"];
     client->clearLines();
     for (int i = 1; i <= count; ++i)
         client->send(QString("term1.%1>Plumvane.CH1 Stat").arg(i));
@@ -135,7 +118,7 @@ void TestFlood::devicesThatNeverAnswer()
     QFETCH(QStringList, deviceNodes);
     startPanel(deviceNodes);
     QVERIFY(!QTest::currentTestFailed());
-    TestNode *client = nodes["term1"];
+    TestNode *client = rig->nodes["term1"];
     const qsizetype windows = QApplication::topLevelWidgets().size();
     // Answers come at once, whatever the devices do; refusals reuse one box.
     for (int i = 0; i < 20; ++i) {
@@ -148,9 +131,9 @@ void TestFlood::devicesThatNeverAnswer()
                  QString("Plumvane.CH2>term1 Er:the valve [O2 L6] refused"));
     }
     QVERIFY(QApplication::topLevelWidgets().size() <= windows + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(body->link()->socket->bytesToWrite(), qint64(0), 5000);
-    QCOMPARE(body->link()->socket->bytesAvailable(), qint64(0));
-    QVERIFY(body->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(rig->body->link()->socket->bytesToWrite(), qint64(0), 5000);
+    QCOMPARE(rig->body->link()->socket->bytesAvailable(), qint64(0));
+    QVERIFY(rig->body->isVisible());
 }
 
 QTEST_MAIN(TestFlood)

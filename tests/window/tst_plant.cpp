@@ -7,7 +7,7 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
-#include "kavixserverprocess.h"
+#include "plantrig.h"
 #include "testnode.h"
 #include "window/body.h"
 
@@ -54,57 +54,41 @@ private slots:
     void stopAll();
 
 private:
-    void report(const QString &node, const QString &line) { nodes[node]->send(line); }
+    void report(const QString &node, const QString &line) { rig->nodes[node]->send(line); }
     void switchOn(const QString &channel);
-    aNode *device(int index) const { return body->plant().at(index); }
-    QString ask(const QString &request) { return nodes["term1"]->ask("term1>" + request); }
+    aNode *device(int index) const { return rig->body->plant().at(index); }
+    QString ask(const QString &request) { return rig->nodes["term1"]->ask("term1>" + request); }
 
-    QTemporaryDir *dir = nullptr;
-    KavixServerProcess *server = nullptr;
-    QMap<QString, TestNode *> nodes;
-    Body *body = nullptr;
+    PlantRig *rig = nullptr;
 };
 
 void TestPlantRun::init()
 {
-    dir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(dir->path()));
-    QVERIFY(QDir().mkdir("keys"));
-    for (const QString &name : peers + QStringList{"Plumvane"})
-        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k1", name + "-k2"});
-    server = new KavixServerProcess;
-    QVERIFY(server->start(dir->filePath("keys")));
-    for (const QString &name : peers) {
-        nodes[name] = new TestNode(name, dir->filePath("keys"));
-        QVERIFY(nodes[name]->start(server->port()));
-    }
+    rig = new PlantRig;
+    QVERIFY(rig->start(peers));
+    for (const QString &name : peers)
+        QVERIFY(rig->startNode(name));
     QFile cfg("run.cfg");
     QVERIFY(cfg.open(QIODevice::WriteOnly));
     cfg.write(QString("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\nKEY_FILE_NAME keys/Plumvane\n"
                       "INCLUDE %2/plant.cfg\n")
-                  .arg(server->port())
+                  .arg(rig->port())
                   .arg(PLUMVANE_TEST_DATA)
                   .toUtf8());
     cfg.close();
     config.clear();
     QVERIFY(config.readFile("run.cfg"));
-    body = new Body;
+    rig->body = new Body;
     // The last first line goes to the last valve's block.
-    QVERIFY(!nodes["vb1"]->waitForLineStarting("Plumvane.6>vb1 IsOn ch6").isEmpty());
-    QVERIFY(!nodes["mfcs"]->waitForLineStarting("Plumvane.3>mfcs.b GetSettingValue").isEmpty());
+    QVERIFY(!rig->nodes["vb1"]->waitForLineStarting("Plumvane.6>vb1 IsOn ch6").isEmpty());
+    QVERIFY(
+        !rig->nodes["mfcs"]->waitForLineStarting("Plumvane.3>mfcs.b GetSettingValue").isEmpty());
 }
 
 void TestPlantRun::cleanup()
 {
-    delete body;
-    body = nullptr;
-    qDeleteAll(nodes);
-    nodes.clear();
-    delete server;
-    server = nullptr;
-    QVERIFY(QDir::setCurrent(QDir::tempPath()));
-    delete dir;
-    dir = nullptr;
+    delete rig;
+    rig = nullptr;
 }
 
 void TestPlantRun::switchOn(const QString &channel)
@@ -117,7 +101,7 @@ void TestPlantRun::switchOn(const QString &channel)
 void TestPlantRun::buildsDevices()
 {
     QStringList kinds;
-    for (aNode *n : body->plant())
+    for (aNode *n : rig->body->plant())
         kinds << n->typeName() + n->name;
     QCOMPARE(kinds, QStringList({"Valve1", "Valve2", "Valve3", "Valve4", "Valve5", "Valve6", "MFC1",
                                  "MFC2", "MFC3", "Node1", "Node2"}));
@@ -176,8 +160,8 @@ void TestPlantRun::firstLines()
     QStringList expected;
     for (int i = 1; i <= 6; ++i)
         expected << QString("Plumvane.%1>vb1 IsOn ch%1").arg(i);
-    QCOMPARE(nodes["vb1"]->lines(), expected);
-    QCOMPARE(nodes["mfc1"]->lines(),
+    QCOMPARE(rig->nodes["vb1"]->lines(), expected);
+    QCOMPARE(rig->nodes["mfc1"]->lines(),
              QStringList({"Plumvane.1>mfc1 GetValue", "Plumvane.1>mfc1 GetSettingValue"}));
 }
 
@@ -195,7 +179,8 @@ void TestPlantRun::setGas_data()
                                   << QStringList();
     QTest::newRow("SetGas Ar 20.0")
         << "Plumvane.CH1 SetGas Ar 20.0"
-        << "Ok: 20.0" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
+        << "Ok: 20.0"
+        << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
         // Opening valve 1 changes the gas below it, so the controller sends again.
         << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20",
                        "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"};
@@ -224,22 +209,22 @@ void TestPlantRun::setGas()
     QFETCH(QString, reply);
     QFETCH(QStringList, valveLines);
     QFETCH(QStringList, mfcLines);
-    nodes["vb1"]->clearLines();
-    nodes["mfc1"]->clearLines();
+    rig->nodes["vb1"]->clearLines();
+    rig->nodes["mfc1"]->clearLines();
     const QString channel = request.section(' ', 0, 0);
     QCOMPARE(ask(request), channel + ">term1 " + reply);
     // A following request flushes every line the first one caused.
     QVERIFY(!ask("Plumvane Stat").isEmpty());
-    QCOMPARE(nodes["vb1"]->lines(), valveLines);
-    QCOMPARE(nodes["mfc1"]->lines(), mfcLines);
+    QCOMPARE(rig->nodes["vb1"]->lines(), valveLines);
+    QCOMPARE(rig->nodes["mfc1"]->lines(), mfcLines);
 }
 
 void TestPlantRun::unknownChannelGetsNoAnswer()
 {
-    nodes["term1"]->send("term1>Plumvane.NOPE SetGas Ar 1");
-    nodes["term1"]->send("term1>Plumvane.CH1 Frobnicate");
+    rig->nodes["term1"]->send("term1>Plumvane.NOPE SetGas Ar 1");
+    rig->nodes["term1"]->send("term1>Plumvane.CH1 Frobnicate");
     QVERIFY(!ask("Plumvane Stat").isEmpty());
-    for (const QString &line : nodes["term1"]->lines())
+    for (const QString &line : rig->nodes["term1"]->lines())
         QVERIFY2(line.startsWith("Plumvane>term1 @Stat"), qPrintable(line));
 }
 
@@ -284,13 +269,13 @@ void TestPlantRun::setPurge()
 {
     QCOMPARE(ask("Plumvane.CH1 SetPurge"), QString("Plumvane.CH1>term1 Er:Less parameters"));
     QCOMPARE(ask("Plumvane.CH1 SetGas Ar 10"), QString("Plumvane.CH1>term1 Ok: 10"));
-    nodes["mfc1"]->clearLines();
+    rig->nodes["mfc1"]->clearLines();
     QCOMPARE(ask("Plumvane.CH1 SetPurge 2"), QString("Plumvane.CH1>term1 Ok:"));
     QVERIFY(!ask("Plumvane Stat").isEmpty());
-    QCOMPARE(nodes["mfc1"]->lines(),
+    QCOMPARE(rig->nodes["mfc1"]->lines(),
              QStringList({"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"}));
     // Every controller upstream sends again, the idle one too.
-    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
+    QVERIFY(rig->nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
 }
 
 void TestPlantRun::stat()
@@ -334,8 +319,8 @@ void TestPlantRun::dataLog()
 
     // A later start on the same day adds data lines only.
     const qsizetype before = lines.size();
-    delete body;
-    body = new Body;
+    delete rig->body;
+    rig->body = new Body;
     const QStringList after = readFile(dataLogName()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(after.size(), before + 1);
     QCOMPARE(after.filter("#Time").size(), 1);
@@ -344,16 +329,16 @@ void TestPlantRun::dataLog()
 void TestPlantRun::stopAll()
 {
     switchOn("ch2");
-    nodes["vb1"]->clearLines();
-    body->findChild<QPushButton *>("StopAll")->click();
+    rig->nodes["vb1"]->clearLines();
+    rig->body->findChild<QPushButton *>("StopAll")->click();
     QVERIFY(!ask("Plumvane Stat").isEmpty());
     QStringList expected;
     for (int i = 1; i <= 5; ++i)
         expected << QString("Plumvane.%1>vb1 ChOff ch%1").arg(i);
     expected << "Plumvane.6>vb1 ChOn ch6";
-    QCOMPARE(nodes["vb1"]->lines(), expected);
-    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
-    QVERIFY(nodes["mfcs"]->lines().contains("Plumvane.3>mfcs.b SetRunMode 2"));
+    QCOMPARE(rig->nodes["vb1"]->lines(), expected);
+    QVERIFY(rig->nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
+    QVERIFY(rig->nodes["mfcs"]->lines().contains("Plumvane.3>mfcs.b SetRunMode 2"));
 }
 
 QTEST_MAIN(TestPlantRun)
