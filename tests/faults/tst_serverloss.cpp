@@ -11,6 +11,7 @@
 #include "kavixserverprocess.h"
 #include "link/kavix.h"
 #include "plantconfig.h"
+#include "plantrig.h"
 #include "scriptedserver.h"
 #include "testnode.h"
 #include "window/body.h"
@@ -51,6 +52,7 @@ private slots:
 
 private:
     void checkPanelWorks();
+    bool startLinkedPanel(PlantRig &rig);
     QString status() const { return body->statusBar()->currentMessage(); }
 
     QTemporaryDir *dir = nullptr;
@@ -73,6 +75,16 @@ void TestServerLoss::cleanup()
 }
 
 // Buttons, set points, Stop All and the data log, with no one listening.
+// A real server with the valve block and a client on it, and the panel linked there.
+bool TestServerLoss::startLinkedPanel(PlantRig &rig)
+{
+    if (!rig.start({"vb1", "term1"}) || !rig.startNode("vb1") || !rig.startNode("term1") ||
+        !loadPlantConfig(rig.port()))
+        return false;
+    body = new Body;
+    return true;
+}
+
 void TestServerLoss::checkPanelWorks()
 {
     const int logged = dataLogLines();
@@ -128,16 +140,10 @@ void TestServerLoss::serverGoesAway_data()
 void TestServerLoss::serverGoesAway()
 {
     QFETCH(QString, how);
-    QVERIFY(QDir().mkdir("keys"));
-    for (const QString name : {"vb1", "term1", "Plumvane"})
-        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k"});
-    KavixServerProcess server;
-    QVERIFY(server.start(dir->filePath("keys")));
-    TestNode vb1("vb1", dir->filePath("keys"));
-    TestNode term1("term1", dir->filePath("keys"));
-    QVERIFY(vb1.start(server.port()) && term1.start(server.port()));
-    QVERIFY(loadPlantConfig(server.port()));
-    body = new Body;
+    PlantRig rig;
+    QVERIFY(startLinkedPanel(rig));
+    KavixServerProcess &server = rig.server;
+    TestNode &vb1 = *rig.nodes["vb1"];
     const QString at = QString("127.0.0.1:%1").arg(server.port());
     QTRY_COMPARE_WITH_TIMEOUT(status(), "connected to " + at + " as Plumvane", 5000);
     vb1.send("vb1>Plumvane.1 @IsOn ch1 1");
@@ -156,16 +162,11 @@ void TestServerLoss::serverGoesAway()
 
 void TestServerLoss::serverFreezesAndResumes()
 {
-    QVERIFY(QDir().mkdir("keys"));
-    for (const QString name : {"vb1", "term1", "Plumvane"})
-        KavixServerProcess::writeKeyFile("keys/" + name + ".key", {name + "-k"});
-    KavixServerProcess server;
-    QVERIFY(server.start(dir->filePath("keys")));
-    TestNode vb1("vb1", dir->filePath("keys"));
-    TestNode term1("term1", dir->filePath("keys"));
-    QVERIFY(vb1.start(server.port()) && term1.start(server.port()));
-    QVERIFY(loadPlantConfig(server.port()));
-    body = new Body;
+    PlantRig rig;
+    QVERIFY(startLinkedPanel(rig));
+    KavixServerProcess &server = rig.server;
+    TestNode &vb1 = *rig.nodes["vb1"];
+    TestNode &term1 = *rig.nodes["term1"];
     QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("connected to"), 5000);
     QVERIFY(!vb1.waitForLineStarting("Plumvane.6>vb1 IsOn").isEmpty());
     vb1.clearLines();
