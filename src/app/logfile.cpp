@@ -17,6 +17,12 @@ LogFile::~LogFile()
 
 void LogFile::append(const QString &fileName, const QString &line, const QString &header)
 {
+    keep(fileName, line, header);
+    flush();
+}
+
+void LogFile::keep(const QString &fileName, const QString &line, const QString &header)
+{
     pending.append(Line{fileName, header, line});
     if (counts[fileName]++ == 0)
         files.append(fileName);
@@ -32,7 +38,6 @@ void LogFile::append(const QString &fileName, const QString &line, const QString
                                         "dropping older ones")
                                         .arg(maxPending);
     }
-    flush();
 }
 
 void LogFile::flush()

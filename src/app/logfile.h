@@ -24,6 +24,10 @@ public:
 
     // line ends with "\n"; header (also ending in "\n") goes first into a new file.
     void append(const QString &fileName, const QString &line, const QString &header = QString());
+    // As append(), but the line waits for the next flush(): lines that arrive
+    // together then cost one open and one write.
+    void keep(const QString &fileName, const QString &line, const QString &header = QString());
+    void flush();
     qsizetype pendingCount() const { return pending.size(); }
 
 private:
@@ -34,7 +38,6 @@ private:
         QString text;
     };
 
-    void flush();
     qsizetype writeFile(const QString &fileName);
     static bool writeText(QFile &file, const QString &text);
     void noteFailure(const QString &fileName, const QString &error);

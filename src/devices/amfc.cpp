@@ -138,7 +138,12 @@ double aMFC::applySetPoint(QString text)
 
 double aMFC::displayedFlow() const
 {
-    return Floating->text().toDouble();
+    return displayedFlowText().toDouble();
+}
+
+QString aMFC::displayedFlowText() const
+{
+    return Floating->text();
 }
 
 bool aMFC::hasInfoFrame() const

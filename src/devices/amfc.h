@@ -29,6 +29,8 @@ public:
     void setPurge(double mag);
     double applySetPoint(QString text);
     double displayedFlow() const;
+    // The text of the "Floating" field that displayedFlow() reads.
+    QString displayedFlowText() const;
     bool hasInfoFrame() const;
     void hideInfoFrame();
 

@@ -132,16 +132,29 @@ void Kavix::receive()
         if (!socket || !bufferFull())
             return;
     }
+    // A handler may run an event loop that receives again: only the outermost
+    // round announces the end.
+    ++handling;
+    const int handled = dispatchWaitingLines();
+    if (--handling == 0 && handled > 0)
+        emit linesHandled();
+}
+
+int Kavix::dispatchWaitingLines()
+{
+    int handled = 0;
     SMsg msg;
     // A handler may drop the socket (disConnect) while we are still reading.
     while (socket && lineWaiting()) {
         if (socket->bytesToWrite() > maxUnsentBytes) {
             heldBack = true;
-            return;
+            break;
         }
         msg.parse(QString::fromUtf8(readLine()));
         dispatch(msg);
+        ++handled;
     }
+    return handled;
 }
 
 void Kavix::resumeReceiving()

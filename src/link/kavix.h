@@ -29,6 +29,8 @@ public:
     void reply(SMsg msg, QString text);
     QString keyFor(int challenge);
     void dispatch(const SMsg &msg);
+    // True while received lines are being dispatched; linesHandled() follows.
+    bool handlingLines() const { return handling > 0; }
 
     QString host;
     QString port;
@@ -53,6 +55,8 @@ signals:
     void EvChangedIsOn(SMsg msg);
     void EvChangedValue(SMsg msg);
     void EvChangedSettingValue(SMsg msg);
+    // The lines received together have all been dispatched.
+    void linesHandled();
 
 public slots:
     void receive();
@@ -66,7 +70,9 @@ private:
     QByteArray readLine();
     void answerChallenge();
     void acceptVerdict();
+    int dispatchWaitingLines();
 
     // Lines wait in the socket until the unsent bytes have gone down.
     bool heldBack = false;
+    int handling = 0;
 };

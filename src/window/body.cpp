@@ -42,6 +42,7 @@ void Body::createLink()
     kavix = new Kavix(host, port, keyFile, node);
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
     connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
+    connect(kavix, &Kavix::linesHandled, this, [this] { dataLog.flush(); });
 }
 
 void Body::createPanels()

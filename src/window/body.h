@@ -8,10 +8,10 @@
 #include <QPainter>
 #include <QPen>
 
-#include "app/logfile.h"
 #include "diagram/chcoord.h"
 #include "link/smsg.h"
 #include "ui_mainwindow.h"
+#include "window/datalog.h"
 
 class GView;
 class Kavix;
@@ -81,8 +81,7 @@ private:
     QList<aNode *> nodes;
     // First device of each kind and number, as findNode's walk would meet it.
     QHash<quint64, aNode *> firstByKindAndNumber;
-    LogFile dataLog;
-    QString dataLogHeader;
+    DataLog dataLog;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;
