@@ -67,6 +67,7 @@ aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString d
         connect(kavix, &Kavix::AnsGetSettingValue, this, &aMFC::AnsGetSettingValue);
         connect(kavix, &Kavix::EvChangedValue, this, &aMFC::noticedNewValue);
         connect(kavix, &Kavix::EvChangedSettingValue, this, &aMFC::noticedNewSettingValue);
+        connect(kavix, &Kavix::linesHandled, this, &aMFC::showHeldFlow);
     }
     connect(UpdateSetPoint, &QPushButton::clicked, this, &aMFC::updateSetPoint);
     connect(InfoB, &QPushButton::clicked, this, &aMFC::showInfo);
@@ -143,7 +144,7 @@ double aMFC::displayedFlow() const
 
 QString aMFC::displayedFlowText() const
 {
-    return Floating->text();
+    return flowHeld ? heldFlow : Floating->text();
 }
 
 bool aMFC::hasInfoFrame() const
@@ -187,19 +188,19 @@ void aMFC::updateSetPoint()
     kavix->send(name, address, QStringLiteral("SetValue %1").arg(general(r)), QString());
 }
 
-void aMFC::AnsGetValue(SMsg msg)
+void aMFC::AnsGetValue(const SMsg &msg)
 {
     if (isFromDevice(msg) && !msg.paramList.isEmpty())
         setFloating(msg.paramList.at(0).toDouble());
 }
 
-void aMFC::AnsGetSettingValue(SMsg msg)
+void aMFC::AnsGetSettingValue(const SMsg &msg)
 {
     if (isFromDevice(msg))
         newSettingValue(msg);
 }
 
-void aMFC::noticedNewValue(SMsg msg)
+void aMFC::noticedNewValue(const SMsg &msg)
 {
     if (!isFromDevice(msg) || msg.paramList.isEmpty())
         return;
@@ -211,7 +212,7 @@ void aMFC::noticedNewValue(SMsg msg)
         kavix->sendEvent(channel, body);
 }
 
-void aMFC::noticedNewSettingValue(SMsg msg)
+void aMFC::noticedNewSettingValue(const SMsg &msg)
 {
     if (isFromDevice(msg))
         newSettingValue(msg);
@@ -226,7 +227,7 @@ void aMFC::changeStatDisp()
         OCStat->setStyleSheet(style.stateSheet(state));
 }
 
-void aMFC::newSettingValue(SMsg msg)
+void aMFC::newSettingValue(const SMsg &msg)
 {
     if (msg.paramList.isEmpty())
         return;
@@ -267,9 +268,24 @@ void aMFC::newPurge()
 void aMFC::setFloating(double val)
 {
     mfcPV = val;
-    Floating->setText(display(val * mfcToDisp()));
+    const QString shown = display(val * mfcToDisp());
+    if (kavix && kavix->handlingLines()) {
+        heldFlow = shown;
+        flowHeld = true;
+    } else {
+        flowHeld = false;
+        Floating->setText(shown);
+    }
     emit newValue();
     chkFlow();
+}
+
+void aMFC::showHeldFlow()
+{
+    if (!flowHeld)
+        return;
+    flowHeld = false;
+    Floating->setText(heldFlow);
 }
 
 void aMFC::setNowSetPoint(double val)

@@ -53,12 +53,12 @@ public slots:
 
 private slots:
     void connected0() override;
-    void AnsGetValue(SMsg msg);
-    void AnsGetSettingValue(SMsg msg);
-    void noticedNewValue(SMsg msg);
-    void noticedNewSettingValue(SMsg msg);
+    void AnsGetValue(const SMsg &msg);
+    void AnsGetSettingValue(const SMsg &msg);
+    void noticedNewValue(const SMsg &msg);
+    void noticedNewSettingValue(const SMsg &msg);
     void changeStatDisp();
-    void newSettingValue(SMsg msg);
+    void newSettingValue(const SMsg &msg);
     void newFromStat() override;
     void showInfo();
     void newPurge();
@@ -66,4 +66,11 @@ private slots:
     void setNowSetPoint(double val);
     void timeToChkFlow();
     void chkFlow();
+    void showHeldFlow();
+
+private:
+    // While the link dispatches a burst of lines, the field takes only the
+    // last flow of it: nothing is painted before the burst is handled.
+    QString heldFlow;
+    bool flowHeld = false;
 };

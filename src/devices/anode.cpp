@@ -263,7 +263,7 @@ void aNode::answer(const SMsg &msg, const QString &text)
         kavix->reply(msg, text);
 }
 
-void aNode::AskSetNewGas(SMsg msg)
+void aNode::AskSetNewGas(const SMsg &msg)
 {
     if (!isMine(msg))
         return;
@@ -311,7 +311,7 @@ void aNode::AskSetNewGas(SMsg msg)
         answer(msg, QStringLiteral("Ok: %1").arg(limited ? general(flow) : value));
 }
 
-void aNode::AskGetNowGas(SMsg msg)
+void aNode::AskGetNowGas(const SMsg &msg)
 {
     if (!isMine(msg))
         return;
@@ -321,7 +321,7 @@ void aNode::AskGetNowGas(SMsg msg)
     answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, text));
 }
 
-void aNode::AskSetPurge(SMsg msg)
+void aNode::AskSetPurge(const SMsg &msg)
 {
     if (!isMine(msg))
         return;
@@ -333,7 +333,7 @@ void aNode::AskSetPurge(SMsg msg)
     answer(msg, QStringLiteral("Ok:"));
 }
 
-void aNode::askStat(SMsg msg)
+void aNode::askStat(const SMsg &msg)
 {
     if (msg.toSub.isEmpty() || !isMine(msg))
         return;
@@ -345,7 +345,7 @@ void aNode::askStat(SMsg msg)
     answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, texts.join(QLatin1Char(' '))));
 }
 
-void aNode::AskGetMinFlow(SMsg msg)
+void aNode::AskGetMinFlow(const SMsg &msg)
 {
     if (!isMine(msg))
         return;
@@ -360,7 +360,7 @@ void aNode::AskGetMinFlow(SMsg msg)
     answer(msg, QStringLiteral("@GetMinFlow %1").arg(general(largest)));
 }
 
-void aNode::AskIsBusy(SMsg msg)
+void aNode::AskIsBusy(const SMsg &msg)
 {
     if (isMine(msg))
         answer(msg, QStringLiteral("@IsBusy 0"));

@@ -76,8 +76,8 @@ public:
 
 public slots:
     // Answered by the device that carries the addressed channel.
-    void AskGetMinFlow(SMsg msg);
-    void AskIsBusy(SMsg msg);
+    void AskGetMinFlow(const SMsg &msg);
+    void AskIsBusy(const SMsg &msg);
 
 signals:
     void newStat();
@@ -90,10 +90,10 @@ private slots:
     virtual void newFromStat() {}
     void connected();
     virtual void connected0() {}
-    void AskSetNewGas(SMsg msg);
-    void AskGetNowGas(SMsg msg);
-    void AskSetPurge(SMsg msg);
-    void askStat(SMsg msg);
+    void AskSetNewGas(const SMsg &msg);
+    void AskGetNowGas(const SMsg &msg);
+    void AskSetPurge(const SMsg &msg);
+    void askStat(const SMsg &msg);
 
 protected:
     // Upstream devices through which gas now flows into this one.

@@ -99,7 +99,7 @@ void aValve::connected0()
     kavix->send(name, devNode, QStringLiteral("IsOn %1").arg(devChannel), QString());
 }
 
-void aValve::AnsIsOn(SMsg msg)
+void aValve::AnsIsOn(const SMsg &msg)
 {
     if (msg.from != devNode)
         return;

@@ -46,7 +46,7 @@ private slots:
     void openClose();
     void showStat(bool f);
     void connected0() override;
-    void AnsIsOn(SMsg msg);
+    void AnsIsOn(const SMsg &msg);
     void actionTimeToOpen();
     void actionTimeToClose();
     void tickTimeToOpen(int remain_msec);

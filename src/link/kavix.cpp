@@ -247,7 +247,7 @@ void Kavix::sendEvent(QString sub, QString body)
     write(line);
 }
 
-void Kavix::reply(SMsg msg, QString text)
+void Kavix::reply(const SMsg &msg, QString text)
 {
     write(msg.to + QLatin1Char('>') + msg.from + QLatin1Char(' ') + text);
 }

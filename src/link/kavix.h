@@ -26,7 +26,7 @@ public:
     bool connectToServer();
     bool send(QString sub, QString to, QString cmd, QString params);
     void sendEvent(QString sub, QString body);
-    void reply(SMsg msg, QString text);
+    void reply(const SMsg &msg, QString text);
     QString keyFor(int challenge);
     void dispatch(const SMsg &msg);
     // True while received lines are being dispatched; linesHandled() follows.
@@ -43,18 +43,18 @@ public:
 signals:
     void ready();
     void disconnected();
-    void AskSetNewGas(SMsg msg);
-    void AskSetPurge(SMsg msg);
-    void AskGetMinFlow(SMsg msg);
-    void AskGetNowGas(SMsg msg);
-    void askStat(SMsg msg);
-    void AskIsBusy(SMsg msg);
-    void AnsIsOn(SMsg msg);
-    void AnsGetValue(SMsg msg);
-    void AnsGetSettingValue(SMsg msg);
-    void EvChangedIsOn(SMsg msg);
-    void EvChangedValue(SMsg msg);
-    void EvChangedSettingValue(SMsg msg);
+    void AskSetNewGas(const SMsg &msg);
+    void AskSetPurge(const SMsg &msg);
+    void AskGetMinFlow(const SMsg &msg);
+    void AskGetNowGas(const SMsg &msg);
+    void askStat(const SMsg &msg);
+    void AskIsBusy(const SMsg &msg);
+    void AnsIsOn(const SMsg &msg);
+    void AnsGetValue(const SMsg &msg);
+    void AnsGetSettingValue(const SMsg &msg);
+    void EvChangedIsOn(const SMsg &msg);
+    void EvChangedValue(const SMsg &msg);
+    void EvChangedSettingValue(const SMsg &msg);
     // The lines received together have all been dispatched.
     void linesHandled();
 

@@ -117,7 +117,7 @@ void Body::stopAll()
     }
 }
 
-void Body::askStat(SMsg msg)
+void Body::askStat(const SMsg &msg)
 {
     if (!msg.toSub.isEmpty())
         return;
@@ -138,7 +138,7 @@ void Body::askStat(SMsg msg)
     kavix->reply(msg, text);
 }
 
-void Body::AskIsBusy(SMsg msg)
+void Body::AskIsBusy(const SMsg &msg)
 {
     // Requests are carried out as they arrive; nothing ever queues.
     if (msg.toSub.isEmpty())

@@ -45,8 +45,8 @@ private slots:
     void record();
     void vCtrlMsg();
     void controllTimeToOpenClose();
-    void askStat(SMsg msg);
-    void AskIsBusy(SMsg msg);
+    void askStat(const SMsg &msg);
+    void AskIsBusy(const SMsg &msg);
 
 private:
     void createLink();

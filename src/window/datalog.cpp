@@ -1,5 +1,7 @@
 #include "window/datalog.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QTime>
 
@@ -30,22 +32,30 @@ void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes,
     if (!columnsTaken)
         takeColumns(nodes);
     takeSecond(nodeName, msecsSinceEpoch);
-    QString line;
-    line.reserve(24 + 12 * flows.size() + 2 * valves.size() + secondStamp.size());
     // 64-bit seconds: the same digits as a 32-bit count until 2038, and no wrap after it.
-    line += QString::number(msecsSinceEpoch / 1000);
-    for (Flow &flow : flows) {
-        line += QLatin1Char('\t');
-        line += flowColumn(flow);
+    const QString seconds = QString::number(msecsSinceEpoch / 1000);
+    const QString &valveTexts = valveColumns();
+    const QString &millisecond = milliseconds.at(msecsSinceEpoch - second * 1000);
+    qsizetype size = seconds.size() + flows.size() + valveTexts.size() + 1 + secondStamp.size() +
+                     millisecond.size() + 1;
+    for (Flow &flow : flows)
+        size += flowColumn(flow).size();
+    // Filled in place: appending piece by piece costs more than the line's work.
+    QString line(size, Qt::Uninitialized);
+    QChar *out = line.data();
+    const auto put = [&out](const QString &text) {
+        out = std::copy(text.cbegin(), text.cend(), out);
+    };
+    put(seconds);
+    for (const Flow &flow : std::as_const(flows)) {
+        *out++ = QLatin1Char('\t');
+        put(flow.column);
     }
-    for (aNode *valve : std::as_const(valves)) {
-        line += QLatin1Char('\t');
-        line += valve->isOn() ? QLatin1Char('1') : QLatin1Char('0');
-    }
-    line += QLatin1Char('\t');
-    line += secondStamp;
-    line += milliseconds.at(msecsSinceEpoch - second * 1000);
-    line += QLatin1Char('\n');
+    put(valveTexts);
+    *out++ = QLatin1Char('\t');
+    put(secondStamp);
+    put(millisecond);
+    *out = QLatin1Char('\n');
     if (held)
         file.keep(secondFileName, line, header);
     else
@@ -69,6 +79,7 @@ void DataLog::takeColumns(const QList<aNode *> &nodes)
             valves.append(node);
             header += QLatin1Char('\t') + node->dispName;
         }
+    valveText = QString(2 * valves.size(), QLatin1Char('\t'));
     header += QLatin1Char('\n');
     columnsTaken = true;
 }
@@ -102,4 +113,16 @@ const QString &DataLog::flowColumn(Flow &flow)
         flow.shown = shown;
     }
     return flow.column;
+}
+
+// Valves change far less often than flows: the text is only touched where
+// one differs.
+const QString &DataLog::valveColumns()
+{
+    for (qsizetype i = 0; i < valves.size(); ++i) {
+        const QChar state = valves.at(i)->isOn() ? QLatin1Char('1') : QLatin1Char('0');
+        if (valveText.at(2 * i + 1) != state)
+            valveText[2 * i + 1] = state;
+    }
+    return valveText;
 }

@@ -30,12 +30,15 @@ private:
     void takeColumns(const QList<aNode *> &nodes);
     void takeSecond(const QString &nodeName, qint64 msecsSinceEpoch);
     const QString &flowColumn(Flow &flow);
+    const QString &valveColumns();
 
     LogFile file;
     bool columnsTaken = false;
     QString header;
     QList<Flow> flows;
     QList<aNode *> valves;
+    // "\t1" or "\t0" for every valve, as last recorded.
+    QString valveText;
 
     // The second the texts below belong to.
     bool secondTaken = false;
