@@ -26,8 +26,8 @@ QString flowText(const QString &shown)
 
 } // namespace
 
-void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes,
-                     qint64 msecsSinceEpoch, bool held)
+void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes, qint64 msecsSinceEpoch,
+                     bool held)
 {
     if (!columnsTaken)
         takeColumns(nodes);

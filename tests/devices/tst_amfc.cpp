@@ -41,6 +41,7 @@ private slots:
     void reports_data();
     void reports();
     void onOffFollowsReports();
+    void burstShowsItsLastFlow();
     void flowCheck();
     void upstreamChangeResends();
     void info_data();
@@ -240,6 +241,27 @@ void TestAMFC::reports()
     QTEST(text(m, "NowSetPoint"), "nowSetPoint");
     QCOMPARE(link.lines().filter("_Ev_ChangedValue"),
              published.isEmpty() ? QStringList() : QStringList{published});
+}
+
+// Within a burst every new value is the displayed flow at once; the field
+// itself is set once, to the last of them.
+void TestAMFC::burstShowsItsLastFlow()
+{
+    LinkFixture link;
+    TestPlant plant(link.link());
+    aMFC *m = plant.mfc("2", "F2");
+    TestPlant::channel(m, "MX");
+    QVERIFY(link.start());
+    QList<double> seen;
+    connect(m, &aMFC::newValue, this, [&] { seen << m->displayedFlow(); });
+    auto *field = m->findChild<QLineEdit *>(QStringLiteral("Floating"));
+    QSignalSpy edits(field, &QLineEdit::textChanged);
+    link.send("MB.c2>Plumvane.2 _ChangedValue 10\nMB.c2>Plumvane.2 _ChangedValue 20.5\n"
+              "MB.c2>Plumvane.2 _ChangedValue 30");
+    QVERIFY(!link.ask("t>Plumvane.MX Stat").isEmpty());
+    QCOMPARE(seen, QList<double>({10.0, 20.5, 30.0}));
+    QCOMPARE(field->text(), QStringLiteral(" 30.0"));
+    QCOMPARE(edits.size(), 1);
 }
 
 void TestAMFC::onOffFollowsReports()

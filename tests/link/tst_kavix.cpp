@@ -39,6 +39,7 @@ private slots:
     void secondConnectKeepsConnection();
     void readsAtMost4000BytesAtATime();
     void dispatchesWhateverReceiver();
+    void announcesEndOfReceivedLines();
     void writesLines_data();
     void writesLines();
 
@@ -300,6 +301,26 @@ void TestKavix::dispatchesWhateverReceiver()
     QCOMPARE(setGas.first().first().value<SMsg>().toNode, QStringLiteral("b"));
     // Unparsable lines leave no trace.
     QCOMPARE(capturedMessages, QStringList());
+    kavix->disConnect();
+}
+
+// Lines that arrive together are dispatched while handlingLines() holds, and
+// linesHandled() follows the last of them.
+void TestKavix::announcesEndOfReceivedLines()
+{
+    auto kavix = makeKavix({"k1"});
+    QTcpSocket *peer = authenticate(*kavix);
+    QVERIFY(peer);
+    QStringList seen;
+    const auto note = [&](const QString &what) {
+        seen << what + (kavix->handlingLines() ? QStringLiteral(" held") : QString());
+    };
+    connect(kavix.get(), &Kavix::EvChangedValue, this, [&] { note(QStringLiteral("event")); });
+    connect(kavix.get(), &Kavix::askStat, this, [&] { note(QStringLiteral("stat")); });
+    connect(kavix.get(), &Kavix::linesHandled, this, [&] { note(QStringLiteral("end")); });
+    peer->write("m.1>P _ChangedValue 1\nm.1>P _ChangedValue 2\nt>P Stat\n");
+    QVERIFY(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("end")); }, 5000));
+    QCOMPARE(seen, QStringList({"event held", "event held", "stat held", "end"}));
     kavix->disConnect();
 }
 

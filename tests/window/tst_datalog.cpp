@@ -1,0 +1,172 @@
+#include <QtTest>
+
+#include <memory>
+
+#include <QDateTime>
+#include <QLineEdit>
+
+#include "devices/amfc.h"
+#include "devices/avalve.h"
+#include "window/datalog.h"
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What a record of no devices must hold, straight from Qt.
+QString plainLine(qint64 ms)
+{
+    return QString::number(ms / 1000) + QLatin1Char('\t') +
+           QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("# yy/MM/dd hh.mm.ss.zz")) +
+           QLatin1Char('\n');
+}
+
+QString plainFile(qint64 ms)
+{
+    return QStringLiteral("T-") +
+           QDateTime::fromMSecsSinceEpoch(ms).date().toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".log");
+}
+
+void setFlow(aMFC *mfc, const QString &text)
+{
+    mfc->findChild<QLineEdit *>(QStringLiteral("Floating"))->setText(text);
+}
+
+} // namespace
+
+class TestDataLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void stampsMatchQt_data();
+    void stampsMatchQt();
+    void columnsFollowTheDevices();
+    void heldLinesWaitForFlush();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString home;
+};
+
+void TestDataLog::initTestCase()
+{
+    // A zone with summer time, so that a record can fall on either side of a change.
+    qputenv("TZ", "Europe/Berlin");
+    home = QDir::currentPath();
+}
+
+void TestDataLog::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+}
+
+void TestDataLog::cleanup()
+{
+    QDir::setCurrent(home);
+    dir.reset();
+}
+
+void TestDataLog::stampsMatchQt_data()
+{
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("step");
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toMSecsSinceEpoch();
+    };
+    QTest::newRow("every millisecond of a second") << utc(2026, 12, 31, 9, 0, 0) << 1000 << 1;
+    QTest::newRow("across local midnight") << utc(2026, 12, 31, 22, 59, 58) << 40 << 97;
+    QTest::newRow("into summer time") << utc(2026, 3, 29, 0, 59, 59) << 30 << 71;
+    QTest::newRow("out of summer time") << utc(2026, 10, 25, 0, 59, 59) << 30 << 71;
+    QTest::newRow("the 32-bit second count ends") << qint64(2147483647) * 1000 - 500 << 20 << 50;
+}
+
+// Every record's seconds, file and stamp are what Qt makes of its own time.
+void TestDataLog::stampsMatchQt()
+{
+    QFETCH(qint64, first);
+    QFETCH(int, count);
+    QFETCH(int, step);
+    QMap<QString, QString> expected;
+    {
+        DataLog log;
+        for (int i = 0; i < count; ++i) {
+            const qint64 ms = first + qint64(i) * step;
+            log.record(QStringLiteral("T"), {}, ms, i % 3 != 0);
+            QString &text = expected[plainFile(ms)];
+            if (text.isEmpty())
+                text = QStringLiteral("#Time\n");
+            text += plainLine(ms);
+        }
+    }
+    QCOMPARE(QDir().entryList({QStringLiteral("T-*.log")}), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(readAll(it.key()), it.value());
+}
+
+// Columns are worked out once, their texts on every record: flows and valve
+// states that change between records show in the line that follows.
+void TestDataLog::columnsFollowTheDevices()
+{
+    auto *m1 = new aMFC("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0, nullptr);
+    auto *m2 = new aMFC("2", "0 0 1 1", "N2", 1.0, "M2", "MB", "c2", 0, 0, 4, 4, 0, 0, nullptr);
+    auto *v1 = new aValve("1", "0 0 1 1", "Ar", 1.0, "V1", "VB", "ch1", 0, 0, 4, 4, nullptr, "");
+    auto *v2 = new aValve("2", "0 0 1 1", "N2", 1.0, "V2", "VB", "ch2", 0, 0, 4, 4, nullptr, "");
+    QWidget owner;
+    for (QWidget *w : std::initializer_list<QWidget *>{m1, m2, v1, v2})
+        w->setParent(&owner);
+    const QList<aNode *> nodes{v1, m1, v2, m2};
+    const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    DataLog log;
+    setFlow(m1, QStringLiteral("  1.5"));
+    log.record(QStringLiteral("T"), nodes, ms, false);
+    setFlow(m2, QStringLiteral("1234567.8"));
+    v2->vOpen(true);
+    log.record(QStringLiteral("T"), nodes, ms + 1, false);
+    setFlow(m1, QStringLiteral("not a number"));
+    v2->vOpen(false);
+    v1->vOpen(true);
+    log.record(QStringLiteral("T"), nodes, ms + 2, false);
+
+    const QStringList lines = readAll(plainFile(ms)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(0), QStringLiteral("#Time\tM1\tM2\tAr V1\tN2 V2"));
+    QCOMPARE(lines.at(1).section(QLatin1Char('\t'), 0, 4),
+             QString::number(ms / 1000) + QStringLiteral("\t1.5\t0\t0\t0"));
+    QCOMPARE(lines.at(2).section(QLatin1Char('\t'), 1, 4),
+             QStringLiteral("1.5\t1.23457e+06\t0\t1"));
+    QCOMPARE(lines.at(3).section(QLatin1Char('\t'), 1, 4), QStringLiteral("0\t1.23457e+06\t1\t0"));
+    QCOMPARE(lines.at(4), QString());
+}
+
+// Held lines are written by the next flush, or by the next line written at
+// once, in the order they came.
+void TestDataLog::heldLinesWaitForFlush()
+{
+    const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    const QString name = plainFile(ms);
+    DataLog log;
+    log.record(QStringLiteral("T"), {}, ms, true);
+    log.record(QStringLiteral("T"), {}, ms + 1, true);
+    QVERIFY(!QFile::exists(name));
+    log.flush();
+    QCOMPARE(readAll(name), QStringLiteral("#Time\n") + plainLine(ms) + plainLine(ms + 1));
+    log.record(QStringLiteral("T"), {}, ms + 2, true);
+    log.record(QStringLiteral("T"), {}, ms + 3, false);
+    QCOMPARE(readAll(name), QStringLiteral("#Time\n") + plainLine(ms) + plainLine(ms + 1) +
+                                plainLine(ms + 2) + plainLine(ms + 3));
+}
+
+QTEST_MAIN(TestDataLog)
+#include "tst_datalog.moc"
