@@ -207,7 +207,7 @@ void aMFC::noticedNewValue(const SMsg &msg)
     setFloating(msg.paramList.at(0).toDouble());
     if (!kavix)
         return;
-    const QString body = QStringLiteral("_ChangedValue %1").arg(general(mfcPV * mfcToDisp()));
+    const QString body = QStringLiteral("_ChangedValue ") + general(mfcPV * mfcToDisp());
     for (const QString &channel : std::as_const(kavixChannels))
         kavix->sendEvent(channel, body);
 }

@@ -150,7 +150,8 @@ int Kavix::dispatchWaitingLines()
             heldBack = true;
             break;
         }
-        msg.parse(QString::fromUtf8(readLine()));
+        // parse() simplifies the line itself, ASCII white space included.
+        msg.parse(QString::fromUtf8(socket->readLine(maxLineBytes + 1)));
         dispatch(msg);
         ++handled;
     }

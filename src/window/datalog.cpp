@@ -71,7 +71,7 @@ void DataLog::takeColumns(const QList<aNode *> &nodes)
         if (node->type == MFC) {
             auto *controller = static_cast<aMFC *>(node);
             const QString shown = controller->displayedFlowText();
-            flows.append(Flow{controller, shown, flowText(shown)});
+            flows.append(Flow{controller, shown, columnFor(shown)});
             header += QLatin1Char('\t') + node->dispName;
         }
     for (aNode *node : nodes)
@@ -109,10 +109,20 @@ const QString &DataLog::flowColumn(Flow &flow)
 {
     const QString shown = flow.controller->displayedFlowText();
     if (shown != flow.shown) {
-        flow.column = flowText(shown);
+        flow.column = columnFor(shown);
         flow.shown = shown;
     }
     return flow.column;
+}
+
+QString DataLog::columnFor(const QString &shown)
+{
+    const auto known = flowTexts.constFind(shown);
+    if (known != flowTexts.cend())
+        return known.value();
+    if (flowTexts.size() >= maxFlowTexts)
+        flowTexts.clear();
+    return flowTexts.insert(shown, flowText(shown)).value();
 }
 
 // Valves change far less often than flows: the text is only touched where

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,7 @@ private:
     void takeColumns(const QList<aNode *> &nodes);
     void takeSecond(const QString &nodeName, qint64 msecsSinceEpoch);
     const QString &flowColumn(Flow &flow);
+    QString columnFor(const QString &shown);
     const QString &valveColumns();
 
     LogFile file;
@@ -37,6 +39,10 @@ private:
     QString header;
     QList<Flow> flows;
     QList<aNode *> valves;
+    // Column texts by shown flow. A flow is shown with one decimal, so a
+    // controller shows few distinct texts; the bound only guards the memory.
+    static constexpr qsizetype maxFlowTexts = 4096;
+    QHash<QString, QString> flowTexts;
     // "\t1" or "\t0" for every valve, as last recorded.
     QString valveText;
 
