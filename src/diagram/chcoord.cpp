@@ -13,9 +13,30 @@ namespace {
 
 // Every repaint measures the same labels again; the natural size of a text
 // depends only on the font, the device's resolution, the flags and the text.
-QHash<QString, QRectF> &measured()
+struct Measure
 {
-    static QHash<QString, QRectF> sizes;
+    QFont font;
+    int dpiX;
+    int dpiY;
+    int flags;
+    int direction;
+    QString text;
+
+    bool operator==(const Measure &other) const
+    {
+        return dpiX == other.dpiX && dpiY == other.dpiY && flags == other.flags &&
+               direction == other.direction && text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const Measure &m, size_t seed = 0)
+{
+    return qHashMulti(seed, m.text, m.flags, m.dpiX, m.dpiY, m.direction, m.font);
+}
+
+QHash<Measure, QRectF> &measured()
+{
+    static QHash<Measure, QRectF> sizes;
     return sizes;
 }
 
@@ -29,12 +50,9 @@ QRectF naturalRect(QPainter *painter, const QFont &font, int flags, const QStrin
         painter->setFont(font);
         return painter->boundingRect(QRectF(0, 0, 1000, 1000), flags, text);
     }
-    const QString key = font.key() + QLatin1Char('\x1f') + QString::number(device->logicalDpiX()) +
-                        QLatin1Char('x') + QString::number(device->logicalDpiY()) +
-                        QLatin1Char('\x1f') + QString::number(flags) + QLatin1Char('\x1f') +
-                        QString::number(int(painter->layoutDirection())) + QLatin1Char('\x1f') +
-                        text;
-    QHash<QString, QRectF> &sizes = measured();
+    const Measure key{font,  device->logicalDpiX(),           device->logicalDpiY(),
+                      flags, int(painter->layoutDirection()), text};
+    QHash<Measure, QRectF> &sizes = measured();
     const auto found = sizes.constFind(key);
     if (found != sizes.constEnd())
         return found.value();
