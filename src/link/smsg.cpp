@@ -1,6 +1,9 @@
 #include "link/smsg.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
+#include <QStringTokenizer>
 
 #include "link/commandtable.h"
 
@@ -8,15 +11,23 @@ namespace {
 
 const int registered = qRegisterMetaType<SMsg>("SMsg");
 
-void splitNode(const QString &whole, QString &node, QString &sub)
+// Copies into the field's own buffer when nobody else holds it: parsing line
+// after line into one message then allocates nothing.
+void assign(QString &field, QStringView text)
+{
+    field.resize(text.size());
+    std::copy(text.cbegin(), text.cend(), field.begin());
+}
+
+void splitNode(QStringView whole, QString &node, QString &sub)
 {
     const qsizetype dot = whole.indexOf(QLatin1Char('.'));
     if (dot < 0) {
-        node = whole;
+        assign(node, whole);
         return;
     }
-    node = whole.left(dot);
-    sub = whole.mid(dot + 1);
+    assign(node, whole.left(dot));
+    assign(sub, whole.mid(dot + 1));
 }
 
 const QRegularExpression &whiteSpaceRun()
@@ -25,7 +36,19 @@ const QRegularExpression &whiteSpaceRun()
     return re;
 }
 
-bool isAscii(const QString &text)
+// What simplified() would leave as it is: single blanks between non-blanks.
+bool isSimplified(QStringView text)
+{
+    QChar previous = QLatin1Char(' ');
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') ? previous == QLatin1Char(' ') : c.isSpace())
+            return false;
+        previous = c;
+    }
+    return previous != QLatin1Char(' ') || text.isEmpty();
+}
+
+bool isAscii(QStringView text)
 {
     for (const QChar c : text)
         if (c.unicode() >= 0x80)
@@ -35,11 +58,18 @@ bool isAscii(const QString &text)
 
 // Simplified text holds no white space but single blanks, as far as ASCII
 // goes; beyond it the expression's idea of white space is the authority.
-QStringList splitSimplified(const QString &text)
+void splitSimplified(const QString &text, QStringList &items)
 {
-    if (isAscii(text))
-        return text.split(QLatin1Char(' '));
-    return text.split(whiteSpaceRun());
+    if (!isAscii(text)) {
+        items = text.split(whiteSpaceRun());
+        return;
+    }
+    if (!text.contains(QLatin1Char(' '))) {
+        items.append(text);
+        return;
+    }
+    for (const QStringView item : qTokenize(QStringView(text), QLatin1Char(' ')))
+        items.append(item.toString());
 }
 
 } // namespace
@@ -47,28 +77,29 @@ QStringList splitSimplified(const QString &text)
 int SMsg::parse(const QString &rawLine)
 {
     Q_UNUSED(registered);
-    *this = SMsg();
-    const QString line = rawLine.simplified();
+    clear();
+    const QString line = isSimplified(rawLine) ? rawLine : rawLine.simplified();
+    const QStringView view(line);
     const qsizetype gt = line.indexOf(QLatin1Char('>'));
     if (gt < 0) {
         params = line;
         return kind = Unparsed;
     }
-    from = line.left(gt);
+    assign(from, view.left(gt));
     splitNode(from, fromNode, fromSub);
 
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
     if (blank < 0) {
-        params = line.mid(gt + 1);
+        assign(params, view.mid(gt + 1));
         return kind = Unparsed;
     }
-    to = line.mid(gt + 1, blank - gt - 1);
+    assign(to, view.mid(gt + 1, blank - gt - 1));
     const qsizetype dot = line.indexOf(QLatin1Char('.'), gt + 1);
     if (dot >= 0 && dot < blank) {
-        toNode = line.mid(gt + 1, dot - gt - 1);
-        toSub = line.mid(dot + 1, blank - dot - 1);
+        assign(toNode, view.mid(gt + 1, dot - gt - 1));
+        assign(toSub, view.mid(dot + 1, blank - dot - 1));
     } else {
-        toNode = to;
+        assign(toNode, to);
     }
 
     const QChar first = blank + 1 < line.size() ? line.at(blank + 1) : QChar();
@@ -76,15 +107,27 @@ int SMsg::parse(const QString &rawLine)
 
     const qsizetype second = line.indexOf(QLatin1Char(' '), blank + 1);
     if (second >= 0) {
-        cmd = line.mid(blank + 1, second - blank - 1);
-        params = line.mid(second + 1).simplified();
+        assign(cmd, view.mid(blank + 1, second - blank - 1));
+        // The rest of a simplified line is simplified already.
+        assign(params, view.mid(second + 1));
         if (!params.isEmpty())
-            paramList = splitSimplified(params);
+            splitSimplified(params, paramList);
     } else {
-        cmd = line.mid(blank + 1);
+        assign(cmd, view.mid(blank + 1));
     }
     lookupCmdId();
     return kind;
+}
+
+// Empties every field but keeps its buffer for the next line. The items go
+// first: one may share its text with params.
+void SMsg::clear()
+{
+    paramList.resize(0);
+    for (QString *field : {&from, &fromNode, &fromSub, &to, &toNode, &toSub, &cmd, &params})
+        field->resize(0);
+    kind = Unparsed;
+    cmdId = NoCommand;
 }
 
 void SMsg::lookupCmdId()

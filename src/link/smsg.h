@@ -12,6 +12,7 @@ public:
 
     int parse(const QString &line);
     void lookupCmdId();
+    void clear();
 
     QString from;
     QString fromNode;

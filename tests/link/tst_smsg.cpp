@@ -54,6 +54,15 @@ void TestSMsg::parse_data()
         << QStringList{"term1", "term1", "", "Plumvane.L2", "Plumvane", "L2"} << int(SMsg::Command)
         << "SetGas"
         << "Ar 20" << QStringList{"Ar", "20"} << int(SetGasCmd);
+    QTest::newRow("ideographic space and no-break space")
+        << QString::fromUtf8("term1>Plumvane.L2\u3000SetGas Ar\u00a020 ")
+        << QStringList{"term1", "term1", "", "Plumvane.L2", "Plumvane", "L2"} << int(SMsg::Command)
+        << "SetGas"
+        << "Ar 20" << QStringList{"Ar", "20"} << int(SetGasCmd);
+    QTest::newRow("non-ASCII parameters")
+        << QString::fromUtf8("t>P.x SetGas Größe 5") << QStringList{"t", "t", "", "P.x", "P", "x"}
+        << int(SMsg::Command) << "SetGas" << QString::fromUtf8("Größe 5")
+        << QStringList{QString::fromUtf8("Größe"), "5"} << int(SetGasCmd);
     QTest::newRow("a>b") << "a>b" << QStringList{"a", "a", "", "", "", ""} << int(SMsg::Unparsed)
                          << ""
                          << "b" << none << int(NoCommand);
@@ -102,15 +111,25 @@ void TestSMsg::parse()
     QFETCH(QStringList, paramList);
     QFETCH(int, cmdId);
 
-    SMsg msg;
-    QCOMPARE(msg.parse(line), kind);
-    QCOMPARE((QStringList{msg.from, msg.fromNode, msg.fromSub, msg.to, msg.toNode, msg.toSub}),
-             ends);
-    QCOMPARE(msg.kind, kind);
-    QCOMPARE(msg.cmd, cmd);
-    QCOMPARE(msg.params, params);
-    QCOMPARE(msg.paramList, paramList);
-    QCOMPARE(msg.cmdId, cmdId);
+    // A message parses the same whether fresh or reused after a longer line,
+    // a copy of which still holds its texts.
+    SMsg fresh;
+    SMsg reused;
+    reused.parse(QStringLiteral("node.sub.more>other.sub.more SetPurge 1 2 3 4 5 6 7 8"));
+    const SMsg held = reused;
+    for (SMsg *msg : {&fresh, &reused}) {
+        QCOMPARE(msg->parse(line), kind);
+        QCOMPARE(
+            (QStringList{msg->from, msg->fromNode, msg->fromSub, msg->to, msg->toNode, msg->toSub}),
+            ends);
+        QCOMPARE(msg->kind, kind);
+        QCOMPARE(msg->cmd, cmd);
+        QCOMPARE(msg->params, params);
+        QCOMPARE(msg->paramList, paramList);
+        QCOMPARE(msg->cmdId, cmdId);
+    }
+    QCOMPARE(held.paramList.size(), 8);
+    QCOMPARE(held.fromSub, QStringLiteral("sub.more"));
 }
 
 void TestSMsg::clearsPreviousLine()
