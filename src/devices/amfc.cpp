@@ -18,7 +18,8 @@ QString general(double value)
 
 QString display(double value)
 {
-    return QStringLiteral("%1").arg(value, 5, 'f', 1);
+    // The same text as arg(value, 5, 'f', 1), without parsing a format.
+    return QString::number(value, 'f', 1).rightJustified(5, QLatin1Char(' '));
 }
 
 // Rounds half up; values beyond a 32-bit integer are held at its limits.
@@ -204,10 +205,12 @@ void aMFC::noticedNewValue(const SMsg &msg)
 {
     if (!isFromDevice(msg) || msg.paramList.isEmpty())
         return;
-    setFloating(msg.paramList.at(0).toDouble());
-    if (!kavix)
+    // Showing and logging the flow opens and closes no valve: one factor serves both.
+    const double toDisp = mfcToDisp();
+    showFlow(msg.paramList.at(0).toDouble(), toDisp);
+    if (!kavix || kavixChannels.isEmpty())
         return;
-    const QString body = QStringLiteral("_ChangedValue ") + general(mfcPV * mfcToDisp());
+    const QString body = QStringLiteral("_ChangedValue ") + general(mfcPV * toDisp);
     for (const QString &channel : std::as_const(kavixChannels))
         kavix->sendEvent(channel, body);
 }
@@ -267,8 +270,13 @@ void aMFC::newPurge()
 
 void aMFC::setFloating(double val)
 {
+    showFlow(val, mfcToDisp());
+}
+
+void aMFC::showFlow(double val, double toDisp)
+{
     mfcPV = val;
-    const QString shown = display(val * mfcToDisp());
+    const QString shown = display(val * toDisp);
     if (kavix && kavix->handlingLines()) {
         heldFlow = shown;
         flowHeld = true;

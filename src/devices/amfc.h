@@ -69,6 +69,8 @@ private slots:
     void showHeldFlow();
 
 private:
+    void showFlow(double val, double toDisp);
+
     // While the link dispatches a burst of lines, the field takes only the
     // last flow of it: nothing is painted before the burst is handled.
     QString heldFlow;

@@ -196,6 +196,16 @@ void TestAMFC::reports_data()
                                       << ""
                                       << "M[F2,0,50]"
                                       << "Plumvane.MX>System _Ev_ChangedValue 60";
+    QTest::newRow("_ChangedValue -0.04") << "MB.c2>Plumvane.2 _ChangedValue -0.04"
+                                         << " -0.0"
+                                         << ""
+                                         << "M[F2,0,-0.04]"
+                                         << "Plumvane.MX>System _Ev_ChangedValue -0.048";
+    QTest::newRow("_ChangedValue 1e9") << "MB.c2>Plumvane.2 _ChangedValue 1e9"
+                                       << "1200000000.0"
+                                       << ""
+                                       << "M[F2,0,1e+09]"
+                                       << "Plumvane.MX>System _Ev_ChangedValue 1.2e+09";
     QTest::newRow("@GetSettingValue 25") << "MB.c2>Plumvane.2 @GetSettingValue 25"
                                          << ""
                                          << " 30.0"
