@@ -132,11 +132,12 @@ void Kavix::receive()
         if (!socket || !bufferFull())
             return;
     }
-    // A handler may run an event loop that receives again: only the outermost
-    // round announces the end.
+    // Every round announces its end, a nested one too (a handler that runs an
+    // event loop), so that nothing waits on a round that has not returned.
     ++handling;
     const int handled = dispatchWaitingLines();
-    if (--handling == 0 && handled > 0)
+    --handling;
+    if (handled > 0)
         emit linesHandled();
 }
 

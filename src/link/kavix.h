@@ -29,7 +29,8 @@ public:
     void reply(const SMsg &msg, QString text);
     QString keyFor(int challenge);
     void dispatch(const SMsg &msg);
-    // True while received lines are being dispatched; linesHandled() follows.
+    // True while received lines are being dispatched; linesHandled() follows
+    // each round of them.
     bool handlingLines() const { return handling > 0; }
 
     QString host;
@@ -55,7 +56,7 @@ signals:
     void EvChangedIsOn(const SMsg &msg);
     void EvChangedValue(const SMsg &msg);
     void EvChangedSettingValue(const SMsg &msg);
-    // The lines received together have all been dispatched.
+    // A round of lines received together has been dispatched.
     void linesHandled();
 
 public slots:
