@@ -33,7 +33,9 @@ void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes, qint6
         takeColumns(nodes);
     takeSecond(nodeName, msecsSinceEpoch);
     // 64-bit seconds: the same digits as a 32-bit count until 2038, and no wrap after it.
-    const QString seconds = QString::number(msecsSinceEpoch / 1000);
+    // Before 1970 the count is cut toward zero, not down to the second taken.
+    const QString seconds =
+        msecsSinceEpoch >= 0 ? secondCount : QString::number(msecsSinceEpoch / 1000);
     const QString &valveTexts = valveColumns();
     const QString &millisecond = milliseconds.at(msecsSinceEpoch - second * 1000);
     qsizetype size = seconds.size() + flows.size() + valveTexts.size() + 1 + secondStamp.size() +
@@ -95,6 +97,7 @@ void DataLog::takeSecond(const QString &nodeName, qint64 msecsSinceEpoch)
     secondFileName = nodeName + QLatin1Char('-') +
                      local.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
     secondStamp = local.toString(secondFormat);
+    secondCount = QString::number(wanted);
     secondNodeName = nodeName;
     second = wanted;
     secondTaken = true;

@@ -52,6 +52,7 @@ private:
     QString secondNodeName;
     QString secondFileName;
     QString secondStamp;
+    QString secondCount;
     // Qt's text for the milliseconds, by their value.
     QList<QString> milliseconds;
 };

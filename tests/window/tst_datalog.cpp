@@ -89,6 +89,7 @@ void TestDataLog::stampsMatchQt_data()
     QTest::newRow("across local midnight") << utc(2026, 12, 31, 22, 59, 58) << 40 << 97;
     QTest::newRow("into summer time") << utc(2026, 3, 29, 0, 59, 59) << 30 << 71;
     QTest::newRow("out of summer time") << utc(2026, 10, 25, 0, 59, 59) << 30 << 71;
+    QTest::newRow("before 1970") << qint64(-2500) << 30 << 97;
     QTest::newRow("the 32-bit second count ends") << qint64(2147483647) * 1000 - 500 << 20 << 50;
 }
 
