@@ -7,6 +7,7 @@
 #include <QStringBuilder>
 #include <QTimer>
 
+#include "link/decimal.h"
 #include "link/kavix.h"
 
 namespace {
@@ -140,7 +141,7 @@ double aMFC::applySetPoint(QString text)
 
 double aMFC::displayedFlow() const
 {
-    return displayedFlowText().toDouble();
+    return decimalValue(displayedFlowText());
 }
 
 QString aMFC::displayedFlowText() const
@@ -192,7 +193,7 @@ void aMFC::updateSetPoint()
 void aMFC::AnsGetValue(const SMsg &msg)
 {
     if (isFromDevice(msg) && !msg.paramList.isEmpty())
-        setFloating(msg.paramList.at(0).toDouble());
+        setFloating(decimalValue(msg.paramList.at(0)));
 }
 
 void aMFC::AnsGetSettingValue(const SMsg &msg)
@@ -207,7 +208,7 @@ void aMFC::noticedNewValue(const SMsg &msg)
         return;
     // Showing and logging the flow opens and closes no valve: one factor serves both.
     const double toDisp = mfcToDisp();
-    showFlow(msg.paramList.at(0).toDouble(), toDisp);
+    showFlow(decimalValue(msg.paramList.at(0)), toDisp);
     if (!kavix || kavixChannels.isEmpty())
         return;
     const QString body = QStringLiteral("_ChangedValue ") + general(mfcPV * toDisp);
@@ -234,7 +235,7 @@ void aMFC::newSettingValue(const SMsg &msg)
 {
     if (msg.paramList.isEmpty())
         return;
-    setNowSetPoint(msg.paramList.at(0).toDouble());
+    setNowSetPoint(decimalValue(msg.paramList.at(0)));
     const bool on = mfcSV != 0;
     if (on != stat) {
         stat = on;

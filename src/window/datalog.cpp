@@ -7,6 +7,7 @@
 
 #include "devices/amfc.h"
 #include "devices/anode.h"
+#include "link/decimal.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ qint64 secondOf(qint64 msecsSinceEpoch)
 
 QString flowText(const QString &shown)
 {
-    return QStringLiteral("%1").arg(shown.toDouble());
+    return QStringLiteral("%1").arg(decimalValue(shown));
 }
 
 } // namespace
