@@ -120,7 +120,8 @@ int ingest(Rig &rig, int events)
         burst(rig, QStringLiteral("echolog"), QStringLiteral("echolog"), events)};
     const qsizetype logBefore = dataLogLines(rig);
     Samples rates[3];
-    const int trials = 3;
+    // Five rounds: a shared machine drifts by a third between single bursts.
+    const int trials = 5;
     QElapsedTimer clock;
     for (int trial = 0; trial < trials; ++trial) {
         for (int t = 0; t < 3; ++t) {

@@ -104,8 +104,9 @@ bool aMFC::isFromDevice(const SMsg &msg) const
     if (devChannel.isEmpty())
         return msg.from == devNode;
     const QString &from = msg.from;
-    return from.size() == devNode.size() + 1 + devChannel.size() && from.startsWith(devNode) &&
-           from.at(devNode.size()) == QLatin1Char('.') && from.endsWith(devChannel);
+    // Controllers of one device node differ in the channel: test it first.
+    return from.size() == devNode.size() + 1 + devChannel.size() && from.endsWith(devChannel) &&
+           from.at(devNode.size()) == QLatin1Char('.') && from.startsWith(devNode);
 }
 
 double aMFC::mfcToDisp()

@@ -100,6 +100,14 @@ QByteArray Kavix::readLine()
     return socket->readLine(maxLineBytes + 1).simplified();
 }
 
+// One buffer for every line: readLine(qint64) allocates the whole limit each time.
+QByteArrayView Kavix::readRawLine()
+{
+    lineBuffer.resize(maxLineBytes + 1);
+    const qint64 length = socket->readLine(lineBuffer.data(), lineBuffer.size());
+    return QByteArrayView(lineBuffer.constData(), length > 0 ? length : 0);
+}
+
 void Kavix::answerChallenge()
 {
     const int challenge = readLine().toInt(nullptr, 10);
@@ -152,7 +160,7 @@ int Kavix::dispatchWaitingLines()
             break;
         }
         // parse() simplifies the line itself, ASCII white space included.
-        msg.parse(QString::fromUtf8(socket->readLine(maxLineBytes + 1)));
+        msg.parse(QString::fromUtf8(readRawLine()));
         dispatch(msg);
         ++handled;
     }
@@ -245,7 +253,7 @@ void Kavix::sendEvent(QString sub, QString body)
     if (!sub.isEmpty())
         line += QLatin1Char('.') + sub;
     line += QStringLiteral(">System _Ev") + body;
-    qDebug().noquote() << "sending event" << line;
+    qDebug().noquote() << QStringLiteral("sending event ") + line;
     write(line);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -69,6 +71,7 @@ private:
     bool bufferFull() const;
     bool lineWaiting() const;
     QByteArray readLine();
+    QByteArrayView readRawLine();
     void answerChallenge();
     void acceptVerdict();
     int dispatchWaitingLines();
@@ -76,4 +79,5 @@ private:
     // Lines wait in the socket until the unsent bytes have gone down.
     bool heldBack = false;
     int handling = 0;
+    QByteArray lineBuffer;
 };
