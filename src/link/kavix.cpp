@@ -104,7 +104,10 @@ QByteArray Kavix::readLine()
 QByteArrayView Kavix::readRawLine()
 {
     lineBuffer.resize(maxLineBytes + 1);
-    const qint64 length = socket->readLine(lineBuffer.data(), lineBuffer.size());
+    qint64 length = socket->readLine(lineBuffer.data(), lineBuffer.size());
+    // Without its line feed a plain line needs no simplifying in parse().
+    if (length > 0 && lineBuffer.at(length - 1) == '\n')
+        --length;
     return QByteArrayView(lineBuffer.constData(), length > 0 ? length : 0);
 }
 

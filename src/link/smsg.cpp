@@ -19,17 +19,6 @@ void assign(QString &field, QStringView text)
     std::copy(text.cbegin(), text.cend(), field.begin());
 }
 
-void splitNode(QStringView whole, QString &node, QString &sub)
-{
-    const qsizetype dot = whole.indexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        assign(node, whole);
-        return;
-    }
-    assign(node, whole.left(dot));
-    assign(sub, whole.mid(dot + 1));
-}
-
 const QRegularExpression &whiteSpaceRun()
 {
     static const QRegularExpression re(QStringLiteral("\\s+"));
@@ -72,62 +61,84 @@ void splitSimplified(const QString &text, QStringList &items)
         items.append(item.toString());
 }
 
+// The parts of a simplified line, as views into it.
+struct Pieces
+{
+    QStringView from;
+    QStringView fromNode;
+    QStringView fromSub;
+    QStringView to;
+    QStringView toNode;
+    QStringView toSub;
+    QStringView cmd;
+    QStringView params;
+};
+
+void splitNode(QStringView whole, QStringView &node, QStringView &sub)
+{
+    const qsizetype dot = whole.indexOf(QLatin1Char('.'));
+    node = dot < 0 ? whole : whole.left(dot);
+    if (dot >= 0)
+        sub = whole.mid(dot + 1);
+}
+
+int cut(QStringView line, Pieces &piece)
+{
+    const qsizetype gt = line.indexOf(QLatin1Char('>'));
+    if (gt < 0) {
+        piece.params = line;
+        return SMsg::Unparsed;
+    }
+    piece.from = line.left(gt);
+    splitNode(piece.from, piece.fromNode, piece.fromSub);
+
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        piece.params = line.mid(gt + 1);
+        return SMsg::Unparsed;
+    }
+    piece.to = line.mid(gt + 1, blank - gt - 1);
+    splitNode(piece.to, piece.toNode, piece.toSub);
+
+    const qsizetype second = line.indexOf(QLatin1Char(' '), blank + 1);
+    if (second >= 0) {
+        piece.cmd = line.mid(blank + 1, second - blank - 1);
+        // The rest of a simplified line is simplified already.
+        piece.params = line.mid(second + 1);
+    } else {
+        piece.cmd = line.mid(blank + 1);
+    }
+    const QChar first = piece.cmd.isEmpty() ? QChar() : piece.cmd.front();
+    return first == QLatin1Char('@')   ? SMsg::Reply
+           : first == QLatin1Char('_') ? SMsg::Event
+                                       : SMsg::Command;
+}
+
 } // namespace
 
 int SMsg::parse(const QString &rawLine)
 {
     Q_UNUSED(registered);
-    clear();
+    // The items go first: one may share its text with params.
+    paramList.resize(0);
     const QString line = isSimplified(rawLine) ? rawLine : rawLine.simplified();
-    const QStringView view(line);
-    const qsizetype gt = line.indexOf(QLatin1Char('>'));
-    if (gt < 0) {
-        params = line;
-        return kind = Unparsed;
-    }
-    assign(from, view.left(gt));
-    splitNode(from, fromNode, fromSub);
-
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
-    if (blank < 0) {
-        assign(params, view.mid(gt + 1));
-        return kind = Unparsed;
-    }
-    assign(to, view.mid(gt + 1, blank - gt - 1));
-    const qsizetype dot = line.indexOf(QLatin1Char('.'), gt + 1);
-    if (dot >= 0 && dot < blank) {
-        assign(toNode, view.mid(gt + 1, dot - gt - 1));
-        assign(toSub, view.mid(dot + 1, blank - dot - 1));
-    } else {
-        assign(toNode, to);
-    }
-
-    const QChar first = blank + 1 < line.size() ? line.at(blank + 1) : QChar();
-    kind = first == QLatin1Char('@') ? Reply : first == QLatin1Char('_') ? Event : Command;
-
-    const qsizetype second = line.indexOf(QLatin1Char(' '), blank + 1);
-    if (second >= 0) {
-        assign(cmd, view.mid(blank + 1, second - blank - 1));
-        // The rest of a simplified line is simplified already.
-        assign(params, view.mid(second + 1));
-        if (!params.isEmpty())
-            splitSimplified(params, paramList);
-    } else {
-        assign(cmd, view.mid(blank + 1));
-    }
+    Pieces piece;
+    kind = cut(line, piece);
+    assign(from, piece.from);
+    assign(fromNode, piece.fromNode);
+    assign(fromSub, piece.fromSub);
+    assign(to, piece.to);
+    assign(toNode, piece.toNode);
+    assign(toSub, piece.toSub);
+    assign(cmd, piece.cmd);
+    assign(params, piece.params);
+    cmdId = NoCommand;
+    if (kind == Unparsed)
+        return kind;
+    if (!params.isEmpty())
+        splitSimplified(params, paramList);
     lookupCmdId();
     return kind;
-}
-
-// Empties every field but keeps its buffer for the next line. The items go
-// first: one may share its text with params.
-void SMsg::clear()
-{
-    paramList.resize(0);
-    for (QString *field : {&from, &fromNode, &fromSub, &to, &toNode, &toSub, &cmd, &params})
-        field->resize(0);
-    kind = Unparsed;
-    cmdId = NoCommand;
 }
 
 void SMsg::lookupCmdId()

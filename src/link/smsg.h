@@ -12,7 +12,6 @@ public:
 
     int parse(const QString &line);
     void lookupCmdId();
-    void clear();
 
     QString from;
     QString fromNode;
