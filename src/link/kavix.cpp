@@ -234,10 +234,13 @@ void Kavix::dispatch(const SMsg &msg)
     }
 }
 
-void Kavix::write(const QString &line)
+void Kavix::write(QStringView line)
 {
-    if (socket)
-        socket->write((line + QLatin1Char('\n')).toLatin1());
+    if (!socket)
+        return;
+    QByteArray bytes = line.toLatin1();
+    bytes += '\n';
+    socket->write(bytes);
 }
 
 bool Kavix::send(QString sub, QString to, QString cmd, QString params)
@@ -252,12 +255,21 @@ bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 
 void Kavix::sendEvent(QString sub, QString body)
 {
-    QString line = nodeName;
-    if (!sub.isEmpty())
-        line += QLatin1Char('.') + sub;
-    line += QStringLiteral(">System _Ev") + body;
-    qDebug().noquote() << QStringLiteral("sending event ") + line;
-    write(line);
+    // The trace and the line share one text: every event is traced.
+    const QLatin1String trace("sending event ");
+    const QLatin1String toSystem(">System _Ev");
+    QString traced;
+    traced.reserve(trace.size() + nodeName.size() + 1 + sub.size() + toSystem.size() + body.size());
+    traced += trace;
+    traced += nodeName;
+    if (!sub.isEmpty()) {
+        traced += QLatin1Char('.');
+        traced += sub;
+    }
+    traced += toSystem;
+    traced += body;
+    qDebug().noquote() << traced;
+    write(QStringView(traced).mid(trace.size()));
 }
 
 void Kavix::reply(const SMsg &msg, QString text)

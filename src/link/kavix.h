@@ -66,7 +66,7 @@ public slots:
     void disConnect();
 
 private:
-    void write(const QString &line);
+    void write(QStringView line);
     void resumeReceiving();
     bool bufferFull() const;
     bool lineWaiting() const;

@@ -76,7 +76,7 @@ struct Pieces
 
 void splitNode(QStringView whole, QStringView &node, QStringView &sub)
 {
-    const qsizetype dot = whole.indexOf(QLatin1Char('.'));
+    const qsizetype dot = whole.indexOf(u'.');
     node = dot < 0 ? whole : whole.left(dot);
     if (dot >= 0)
         sub = whole.mid(dot + 1);
@@ -84,7 +84,7 @@ void splitNode(QStringView whole, QStringView &node, QStringView &sub)
 
 int cut(QStringView line, Pieces &piece)
 {
-    const qsizetype gt = line.indexOf(QLatin1Char('>'));
+    const qsizetype gt = line.indexOf(u'>');
     if (gt < 0) {
         piece.params = line;
         return SMsg::Unparsed;
@@ -92,7 +92,7 @@ int cut(QStringView line, Pieces &piece)
     piece.from = line.left(gt);
     splitNode(piece.from, piece.fromNode, piece.fromSub);
 
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    const qsizetype blank = line.indexOf(u' ');
     if (blank < 0) {
         piece.params = line.mid(gt + 1);
         return SMsg::Unparsed;
@@ -100,7 +100,7 @@ int cut(QStringView line, Pieces &piece)
     piece.to = line.mid(gt + 1, blank - gt - 1);
     splitNode(piece.to, piece.toNode, piece.toSub);
 
-    const qsizetype second = line.indexOf(QLatin1Char(' '), blank + 1);
+    const qsizetype second = line.indexOf(u' ', blank + 1);
     if (second >= 0) {
         piece.cmd = line.mid(blank + 1, second - blank - 1);
         // The rest of a simplified line is simplified already.
