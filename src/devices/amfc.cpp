@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include <QMessageBox>
 #include <QStringBuilder>
@@ -86,8 +87,19 @@ aMFC::~aMFC()
 QString aMFC::statText()
 {
     // "M[%1,%2,%3]" filled with name, set value and flow, without a format pass.
-    return QStringLiteral("M[") + dispName + QLatin1Char(',') + general(mfcSV) + QLatin1Char(',') +
-           general(mfcPV) + QLatin1Char(']');
+    return QStringLiteral("M[") + dispName + QLatin1Char(',') + generalText(mfcSV, setValueText) +
+           QLatin1Char(',') + generalText(mfcPV, flowValueText) + QLatin1Char(']');
+}
+
+const QString &aMFC::generalText(double value, GeneralText &kept)
+{
+    // Bit for bit: a NaN never equals itself, yet its text stays the same.
+    if (!kept.valid || std::memcmp(&kept.value, &value, sizeof value) != 0) {
+        kept.value = value;
+        kept.text = general(value);
+        kept.valid = true;
+    }
+    return kept.text;
 }
 
 QString aMFC::deviceAddress() const

@@ -69,10 +69,22 @@ private slots:
     void showHeldFlow();
 
 private:
+    // A value's text in general format, kept until the value changes: every
+    // status request asks for both, most often unchanged.
+    struct GeneralText
+    {
+        double value = 0;
+        bool valid = false;
+        QString text;
+    };
+    static const QString &generalText(double value, GeneralText &kept);
+
     void showFlow(double val, double toDisp);
 
     // While the link dispatches a burst of lines, the field takes only the
     // last flow of it: nothing is painted before the burst is handled.
     QString heldFlow;
     bool flowHeld = false;
+    GeneralText setValueText;
+    GeneralText flowValueText;
 };

@@ -268,10 +268,13 @@ void TestAMFC::burstShowsItsLastFlow()
     QSignalSpy edits(field, &QLineEdit::textChanged);
     link.send("MB.c2>Plumvane.2 _ChangedValue 10\nMB.c2>Plumvane.2 _ChangedValue 20.5\n"
               "MB.c2>Plumvane.2 _ChangedValue 30");
-    QVERIFY(!link.ask("t>Plumvane.MX Stat").isEmpty());
+    QCOMPARE(link.ask("t>Plumvane.MX Stat"), QStringLiteral("Plumvane.MX>t @Stat M[F2,0,30]"));
     QCOMPARE(seen, QList<double>({10.0, 20.5, 30.0}));
     QCOMPARE(field->text(), QStringLiteral(" 30.0"));
     QCOMPARE(edits.size(), 1);
+    // The status text follows the next value too.
+    link.send("MB.c2>Plumvane.2 _ChangedValue 31.5");
+    QCOMPARE(link.ask("t>Plumvane.MX Stat"), QStringLiteral("Plumvane.MX>t @Stat M[F2,0,31.5]"));
 }
 
 void TestAMFC::onOffFollowsReports()
