@@ -87,8 +87,8 @@ aMFC::~aMFC()
 QString aMFC::statText()
 {
     // "M[%1,%2,%3]" filled with name, set value and flow, without a format pass.
-    return QStringLiteral("M[") + dispName + QLatin1Char(',') + generalText(mfcSV, setValueText) +
-           QLatin1Char(',') + generalText(mfcPV, flowValueText) + QLatin1Char(']');
+    return QStringLiteral("M[") % dispName % QLatin1Char(',') % generalText(mfcSV, setValueText) %
+           QLatin1Char(',') % generalText(mfcPV, flowValueText) % QLatin1Char(']');
 }
 
 const QString &aMFC::generalText(double value, GeneralText &kept)

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QStringBuilder>
 #include <QTcpSocket>
 #include <QTextStream>
 
@@ -245,10 +246,11 @@ void Kavix::write(QStringView line)
 
 bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 {
-    QString line =
-        nodeName + QLatin1Char('.') + sub + QLatin1Char('>') + to + QLatin1Char(' ') + cmd;
-    if (!params.isEmpty())
-        line += QLatin1Char(' ') + params;
+    const QString line = params.isEmpty()
+                             ? QString(nodeName % QLatin1Char('.') % sub % QLatin1Char('>') % to %
+                                       QLatin1Char(' ') % cmd)
+                             : QString(nodeName % QLatin1Char('.') % sub % QLatin1Char('>') % to %
+                                       QLatin1Char(' ') % cmd % QLatin1Char(' ') % params);
     write(line);
     return true;
 }
@@ -274,5 +276,5 @@ void Kavix::sendEvent(QString sub, QString body)
 
 void Kavix::reply(const SMsg &msg, QString text)
 {
-    write(msg.to + QLatin1Char('>') + msg.from + QLatin1Char(' ') + text);
+    write(QString(msg.to % QLatin1Char('>') % msg.from % QLatin1Char(' ') % text));
 }
