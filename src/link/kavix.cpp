@@ -246,11 +246,10 @@ void Kavix::write(QStringView line)
 
 bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 {
-    const QString line = params.isEmpty()
-                             ? QString(nodeName % QLatin1Char('.') % sub % QLatin1Char('>') % to %
-                                       QLatin1Char(' ') % cmd)
-                             : QString(nodeName % QLatin1Char('.') % sub % QLatin1Char('>') % to %
-                                       QLatin1Char(' ') % cmd % QLatin1Char(' ') % params);
+    QString line =
+        nodeName % QLatin1Char('.') % sub % QLatin1Char('>') % to % QLatin1Char(' ') % cmd;
+    if (!params.isEmpty())
+        line += QLatin1Char(' ') % params;
     write(line);
     return true;
 }
