@@ -275,7 +275,8 @@ void TestKavixRouted::subscribedEventReachesSignal()
         5000);
     const SMsg msg = changed.first().first().value<SMsg>();
     QCOMPARE(msg.from, QStringLiteral("mfc2.ch1"));
-    QCOMPARE(msg.to, QStringLiteral("Plumvane.9"));
+    // Addressed to the node, whichever sub-node subscribed.
+    QCOMPARE(msg.to, QStringLiteral("Plumvane"));
     QCOMPARE(msg.paramList, QStringList{"4.5"});
 }
 

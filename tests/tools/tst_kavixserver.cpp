@@ -204,16 +204,16 @@ void TestKavixServer::fansOutEvents_data()
     QTest::addColumn<QStringList>("atQ");
     QTest::newRow("mfc2.ch1>System _Ev_ChangedValue 4.5")
         << "mfc2.ch1>System _Ev_ChangedValue 4.5"
-        << QStringList{"mfc2.ch1>P.9 _ChangedValue 4.5", "mfc2.ch1>P.3 _ChangedValue 4.5"}
+        << QStringList{"mfc2.ch1>P _ChangedValue 4.5"}
         << QStringList{"mfc2.ch1>Q _ChangedValue 4.5"};
     QTest::newRow("mfc2>System _EvNewStat Valve 1")
-        << "mfc2>System _EvNewStat Valve 1" << QStringList{"mfc2>P.9 _NewStat Valve 1"}
+        << "mfc2>System _EvNewStat Valve 1" << QStringList{"mfc2>P _NewStat Valve 1"}
         << QStringList{"mfc2>Q _NewStat Valve 1"};
     QTest::newRow("mfc2>System _ChangedIsOn 3 1")
-        << "mfc2>System _ChangedIsOn 3 1" << QStringList{"mfc2>P.9 _ChangedIsOn 3 1"}
+        << "mfc2>System _ChangedIsOn 3 1" << QStringList{"mfc2>P _ChangedIsOn 3 1"}
         << QStringList{"mfc2>Q _ChangedIsOn 3 1"};
     QTest::newRow("mfc2.ch2>System _Ev_ChangedValue 1")
-        << "mfc2.ch2>System _Ev_ChangedValue 1" << QStringList{"mfc2.ch2>P.9 _ChangedValue 1"}
+        << "mfc2.ch2>System _Ev_ChangedValue 1" << QStringList{"mfc2.ch2>P _ChangedValue 1"}
         << QStringList{"mfc2.ch2>Q _ChangedValue 1"};
 }
 
@@ -226,7 +226,8 @@ void TestKavixServer::fansOutEvents()
     auto q = join(QStringLiteral("Q"));
     auto mfc = join(QStringLiteral("mfc2"));
     QVERIFY(p && q && mfc);
-    // P.9 is reached through mfc2 and mfc2.ch1, Q through both too: once each all the same.
+    // P is reached through two sub-nodes and both targets, Q through both targets: once each,
+    // addressed to the node.
     QVERIFY(subscribe(*p, "P.9", "mfc2"));
     QVERIFY(subscribe(*p, "P.3", "mfc2.ch1"));
     QVERIFY(subscribe(*p, "P.9", "mfc2.ch1"));

@@ -229,15 +229,18 @@ void KavixServer::unsubscribe(Peer *peer, const RouteHeader &header)
 
 void KavixServer::publish(const QString &sender, const QString &body)
 {
+    // Once per connection, whichever and however many of its sub-nodes asked.
     const QString senderNode = nodePart(sender);
     QSet<QString> reached;
     for (const Subscription &s : std::as_const(subscriptions)) {
-        if ((s.target != sender && s.target != senderNode) || reached.contains(s.subscriber))
+        if (s.target != sender && s.target != senderNode)
             continue;
-        reached.insert(s.subscriber);
-        if (Peer *target = peerByNode.value(nodePart(s.subscriber)))
-            target->sendLine(
-                (sender + QLatin1Char('>') + s.subscriber + QLatin1Char(' ') + body).toUtf8());
+        const QString node = nodePart(s.subscriber);
+        if (reached.contains(node))
+            continue;
+        reached.insert(node);
+        if (Peer *target = peerByNode.value(node))
+            target->sendLine((sender + QLatin1Char('>') + node + QLatin1Char(' ') + body).toUtf8());
     }
 }
 
