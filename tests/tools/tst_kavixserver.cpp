@@ -271,17 +271,26 @@ void TestKavixServer::subscriptionsEnd()
 
 void TestKavixServer::longLines_data()
 {
+    QTest::addColumn<int>("maxLine");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("delivered");
-    QTest::newRow("65536 bytes") << 65536 << true;
-    QTest::newRow("65537 bytes") << 65537 << false;
-    QTest::newRow("1 MiB") << 1024 * 1024 << false;
+    QTest::newRow("65536 bytes") << 0 << 65536 << true;
+    QTest::newRow("65537 bytes") << 0 << 65537 << false;
+    QTest::newRow("1 MiB") << 0 << 1024 * 1024 << false;
+    QTest::newRow("--max-line 300, 300 bytes") << 300 << 300 << true;
+    QTest::newRow("--max-line 300, 301 bytes") << 300 << 301 << false;
 }
 
 void TestKavixServer::longLines()
 {
+    QFETCH(int, maxLine);
     QFETCH(int, size);
     QFETCH(bool, delivered);
+    if (maxLine > 0) {
+        server = std::make_unique<KavixServerProcess>();
+        QVERIFY(server->start(keysDir.path(),
+                              {QStringLiteral("--max-line"), QString::number(maxLine)}));
+    }
     auto term1 = join(QStringLiteral("term1"));
     auto term2 = join(QStringLiteral("term2"));
     QVERIFY(term1 && term2);
@@ -296,8 +305,10 @@ void TestKavixServer::longLines()
     if (delivered)
         QCOMPARE(lines.first().size(), size);
     else
-        QTRY_VERIFY_WITH_TIMEOUT(server->log().contains(QLatin1String("more than 65536 bytes")),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server->log().contains(
+                QStringLiteral("more than %1 bytes").arg(maxLine > 0 ? maxLine : 65536)),
+            5000);
     // The sender keeps its connection.
     QCOMPARE(term1->state(), NodeLink::Authenticated);
 }

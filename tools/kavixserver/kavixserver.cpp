@@ -102,7 +102,8 @@ void KavixServer::acceptConnections()
         }
         const qint64 challenge = options.fixedChallenge.value_or(
             QRandomGenerator::global()->bounded(0, std::numeric_limits<int>::max()));
-        auto *peer = new Peer(socket, challenge, options.authTimeoutMs, this);
+        auto *peer =
+            new Peer(socket, challenge, {options.maxLineBytes, options.authTimeoutMs}, this);
         peers << peer;
         serverLog(tr("connection from %1").arg(peer->label()));
         connect(peer, &Peer::answered, this, &KavixServer::authenticate);

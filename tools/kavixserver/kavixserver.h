@@ -25,7 +25,8 @@ public:
         QHostAddress address{QHostAddress::LocalHost};
         quint16 port = 6057;
         QString keysDir;
-        int authTimeoutMs = 30000;
+        int authTimeoutMs = 5000;
+        qsizetype maxLineBytes = 64 * 1024;
         // Makes the handshake reproducible in tests.
         std::optional<qint64> fixedChallenge;
     };

@@ -37,12 +37,17 @@ int main(int argc, char *argv[])
                                         QStringLiteral("DIR"), QStringLiteral("."));
     const QCommandLineOption authTimeoutOption(
         QStringLiteral("auth-timeout"),
-        QStringLiteral("Drop a connection not authenticated within MS (30000)."),
-        QStringLiteral("MS"), QStringLiteral("30000"));
+        QStringLiteral("Drop a connection not authenticated within MS (5000)."),
+        QStringLiteral("MS"), QStringLiteral("5000"));
+    const QCommandLineOption maxLineOption(
+        QStringLiteral("max-line"),
+        QStringLiteral("Drop lines longer than N bytes, whole (65536; at least 256)."),
+        QStringLiteral("N"), QStringLiteral("65536"));
     const QCommandLineOption challengeOption(
         QStringLiteral("challenge"), QStringLiteral("Send this challenge every time (testing)."),
         QStringLiteral("N"));
-    parser.addOptions({listenOption, portOption, keysOption, authTimeoutOption, challengeOption});
+    parser.addOptions(
+        {listenOption, portOption, keysOption, authTimeoutOption, maxLineOption, challengeOption});
     parser.process(app);
 
     KavixServer::Options options;
@@ -59,6 +64,9 @@ int main(int argc, char *argv[])
     options.authTimeoutMs = parser.value(authTimeoutOption).toInt(&ok);
     if (!ok || options.authTimeoutMs <= 0)
         return usageError(QStringLiteral("not a time: ") + parser.value(authTimeoutOption));
+    options.maxLineBytes = parser.value(maxLineOption).toLongLong(&ok);
+    if (!ok || options.maxLineBytes < 256 || options.maxLineBytes > 256 * 1024 * 1024)
+        return usageError(QStringLiteral("not a line limit: ") + parser.value(maxLineOption));
     if (parser.isSet(challengeOption)) {
         const int challenge = parser.value(challengeOption).toInt(&ok);
         if (!ok)

@@ -12,23 +12,24 @@ const int closeGraceMs = 5000;
 
 } // namespace
 
-Peer::Peer(QTcpSocket *socket, qint64 challenge, int authTimeoutMs, QObject *parent)
-    : QObject(parent), socket(socket), authTimer(new QTimer(this)), challengeNumber(challenge)
+Peer::Peer(QTcpSocket *socket, qint64 challenge, const Limits &limits, QObject *parent)
+    : QObject(parent), socket(socket), authTimer(new QTimer(this)), challengeNumber(challenge),
+      limits(limits), reader(limits.maxLineBytes)
 {
     socket->setParent(this);
-    socket->setReadBufferSize(4 * maxLineBytes);
+    socket->setReadBufferSize(4 * limits.maxLineBytes);
     address =
         socket->peerAddress().toString() + QLatin1Char(':') + QString::number(socket->peerPort());
     authTimer->setSingleShot(true);
     connect(authTimer, &QTimer::timeout, this,
-            [this, authTimeoutMs] { drop(tr("no answer within %1 ms").arg(authTimeoutMs)); });
+            [this] { drop(tr("no answer within %1 ms").arg(this->limits.authTimeoutMs)); });
     connect(socket, &QTcpSocket::readyRead, this, &Peer::receive);
     connect(socket, &QTcpSocket::disconnected, this, &Peer::onDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this] {
         if (this->socket->state() == QAbstractSocket::UnconnectedState)
             onDisconnected();
     });
-    authTimer->start(authTimeoutMs);
+    authTimer->start(limits.authTimeoutMs);
     socket->write(QByteArray::number(challenge) + '\n');
 }
 
@@ -89,7 +90,7 @@ void Peer::receive()
             socket->readAll();
             return;
         }
-        const QByteArrayList lines = reader.feed(socket->read(maxLineBytes));
+        const QByteArrayList lines = reader.feed(socket->read(limits.maxLineBytes));
         if (state == Challenged && !lines.isEmpty() && lines.first().size() > maxAnswerBytes) {
             drop(tr("answer longer than %1 bytes").arg(maxAnswerBytes));
             return;
@@ -101,7 +102,7 @@ void Peer::receive()
             }
             serverLog(tr("dropped %1 line(s) of more than %2 bytes from %3")
                           .arg(dropped)
-                          .arg(maxLineBytes)
+                          .arg(limits.maxLineBytes)
                           .arg(label()));
         }
         for (const QByteArray &line : lines) {

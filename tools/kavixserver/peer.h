@@ -15,11 +15,16 @@ class Peer : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qsizetype maxLineBytes = 64 * 1024;
     static constexpr qsizetype maxAnswerBytes = 4 * 1024;
     static constexpr qint64 maxUnsentBytes = 16 * 1024 * 1024;
 
-    Peer(QTcpSocket *socket, qint64 challenge, int authTimeoutMs, QObject *parent = nullptr);
+    struct Limits
+    {
+        qsizetype maxLineBytes = 64 * 1024;
+        int authTimeoutMs = 5000;
+    };
+
+    Peer(QTcpSocket *socket, qint64 challenge, const Limits &limits, QObject *parent = nullptr);
 
     qint64 challenge() const { return challengeNumber; }
     QString node() const { return nodeName; }
@@ -49,6 +54,7 @@ private:
     QString address;
     QString nodeName;
     qint64 challengeNumber;
-    LineReader reader{maxLineBytes};
+    Limits limits;
+    LineReader reader;
     State state = Challenged;
 };
