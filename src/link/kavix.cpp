@@ -50,6 +50,7 @@ bool Kavix::connectToServer()
     socket = new QTcpSocket;
     linkState = WaitChallenge;
     heldBack = false;
+    skippingLongLine = false;
     socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
@@ -90,8 +91,8 @@ bool Kavix::bufferFull() const
 
 bool Kavix::lineWaiting() const
 {
-    // A line's worth without a line feed is taken as a line at once: the same
-    // pieces as when its line feed has come, but the buffer never fills up.
+    // A line's worth without a line feed is known to be too long at once, so
+    // the buffer never fills up with it.
     return socket->canReadLine() || socket->bytesAvailable() >= maxLineBytes;
 }
 
@@ -109,6 +110,8 @@ QByteArrayView Kavix::readRawLine()
     // Without its line feed a plain line needs no simplifying in parse().
     if (length > 0 && lineBuffer.at(length - 1) == '\n')
         --length;
+    else if (length > 0)
+        skippingLongLine = true;
     return QByteArrayView(lineBuffer.constData(), length > 0 ? length : 0);
 }
 
@@ -153,18 +156,46 @@ void Kavix::receive()
         emit linesHandled();
 }
 
+// Reads on to the line feed of a line found too long; false while it has not come.
+bool Kavix::skipRestOfLongLine()
+{
+    char chunk[4096];
+    while (socket->bytesAvailable() > 0) {
+        const qint64 length = socket->readLine(chunk, sizeof chunk);
+        if (length <= 0)
+            return false;
+        if (chunk[length - 1] == '\n') {
+            skippingLongLine = false;
+            return true;
+        }
+    }
+    return false;
+}
+
 int Kavix::dispatchWaitingLines()
 {
     int handled = 0;
     SMsg msg;
     // A handler may drop the socket (disConnect) while we are still reading.
-    while (socket && lineWaiting()) {
+    while (socket && (skippingLongLine || lineWaiting())) {
+        if (skippingLongLine) {
+            if (!skipRestOfLongLine())
+                break;
+            continue;
+        }
         if (socket->bytesToWrite() > maxUnsentBytes) {
             heldBack = true;
             break;
         }
+        const QByteArrayView line = readRawLine();
+        // A piece of a longer line could carry anything, a forged sender too:
+        // the whole line goes.
+        if (skippingLongLine) {
+            qDebug().noquote() << "dropped a line longer than" << maxLineBytes << "bytes";
+            continue;
+        }
         // parse() simplifies the line itself, ASCII white space included.
-        msg.parse(QString::fromUtf8(readRawLine()));
+        msg.parse(QString::fromUtf8(line));
         dispatch(msg);
         ++handled;
     }

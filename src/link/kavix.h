@@ -72,12 +72,15 @@ private:
     bool lineWaiting() const;
     QByteArray readLine();
     QByteArrayView readRawLine();
+    bool skipRestOfLongLine();
     void answerChallenge();
     void acceptVerdict();
     int dispatchWaitingLines();
 
     // Lines wait in the socket until the unsent bytes have gone down.
     bool heldBack = false;
+    // Inside a line longer than one read: nothing of it is taken.
+    bool skippingLongLine = false;
     int handling = 0;
     QByteArray lineBuffer;
 };

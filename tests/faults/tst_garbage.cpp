@@ -129,9 +129,9 @@ void TestGarbage::wellFormedLinesSurvive_data()
                                                  "t3>Plumvane.SRC\tGetGas \r\r\n")
                                    << QStringList{reply("t1"), reply("t2"), reply("t3")};
 
-    // At most 4000 bytes make a line: what follows is the next line.
+    // A line longer than one read goes whole, the request in its tail too.
     QTest::newRow("4000 bytes, then a request")
-        << QByteArray(4000, 'x') + request("t1") << QStringList{reply("t1")};
+        << QByteArray(4000, 'x') + request("t1") + request("t2") << QStringList{reply("t2")};
 }
 
 void TestGarbage::wellFormedLinesSurvive()

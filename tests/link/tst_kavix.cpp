@@ -37,7 +37,8 @@ private slots:
     void answersChallenge();
     void verdictBurstIsDiscarded();
     void secondConnectKeepsConnection();
-    void readsAtMost4000BytesAtATime();
+    void dropsOverlongLinesWhole_data();
+    void dropsOverlongLinesWhole();
     void dispatchesWhateverReceiver();
     void announcesEndOfReceivedLines();
     void writesLines_data();
@@ -268,19 +269,62 @@ void TestKavix::secondConnectKeepsConnection()
     kavix->disConnect();
 }
 
-void TestKavix::readsAtMost4000BytesAtATime()
+void TestKavix::dropsOverlongLinesWhole_data()
 {
+    // Each burst is written in pieces of at most the given size, read as they come.
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("purgeParamsSize");
+    QTest::addColumn<int>("dropped");
+    const QByteArray head("t>P SetPurge ");
+    const QByteArray forged("vb1>Plumvane.5 @IsOn 5 0\n");
+    const auto padded = [&](int size) { return head + QByteArray(size - head.size(), 'x'); };
+    QTest::newRow("3999 bytes and a line feed")
+        << QByteArrayList{padded(3999) + "\n"} << 3999 - head.size() << 0;
+    QTest::newRow("4000 bytes and a line feed") << QByteArrayList{padded(4000) + "\n"} << -1 << 1;
+    QTest::newRow("forged reply after 4000 bytes")
+        << QByteArrayList{padded(4000) + forged} << -1 << 1;
+    QTest::newRow("forged reply after 3999 bytes, line feed in the next write")
+        << QByteArrayList{padded(3999), forged} << -1 << 1;
+    QTest::newRow("200 KiB in four writes, forged tail")
+        << QByteArrayList{padded(50000), QByteArray(50000, 'y'), QByteArray(50000, 'z'),
+                          QByteArray(54800, 'w') + forged}
+        << -1 << 1;
+    QTest::newRow("two long lines, then a short one")
+        << QByteArrayList{padded(5000) + "\n" + padded(9000) + "\n" + padded(20) + "\n"}
+        << 20 - head.size() << 2;
+}
+
+void TestKavix::dropsOverlongLinesWhole()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, purgeParamsSize);
+    QFETCH(int, dropped);
     auto kavix = makeKavix({"k1"});
     QTcpSocket *peer = authenticate(*kavix);
     QVERIFY(peer);
     QSignalSpy purge(kavix.get(), &Kavix::AskSetPurge);
+    QSignalSpy isOn(kavix.get(), &Kavix::AnsIsOn);
     QSignalSpy stat(kavix.get(), &Kavix::askStat);
-    const QByteArray head("t>P SetPurge ");
-    peer->write(head + QByteArray(4000 - head.size(), 'x') + ">P Stat\n");
-    QVERIFY(stat.wait(5000));
-    QCOMPARE(purge.count(), 1);
-    QCOMPARE(purge.first().first().value<SMsg>().params.size(), 4000 - head.size());
-    QCOMPARE(stat.first().first().value<SMsg>().from, QString());
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    for (const QByteArray &piece : std::as_const(pieces)) {
+        peer->write(piece);
+        QVERIFY(peer->waitForBytesWritten(5000));
+        QTest::qWait(10);
+    }
+    peer->write("t>P Stat\n");
+    const bool handled = stat.wait(5000);
+    qInstallMessageHandler(previous);
+    QVERIFY(handled);
+    QCOMPARE(stat.count(), 1);
+    QCOMPARE(stat.first().first().value<SMsg>().from, QStringLiteral("t"));
+    QCOMPARE(isOn.count(), 0);
+    QCOMPARE(purge.count(), purgeParamsSize < 0 ? 0 : 1);
+    if (purgeParamsSize >= 0)
+        QCOMPARE(purge.first().first().value<SMsg>().params.size(), purgeParamsSize);
+    QCOMPARE(
+        capturedMessages.filter(QStringLiteral("dropped a line longer than 4000 bytes")).size(),
+        dropped);
     kavix->disConnect();
 }
 
