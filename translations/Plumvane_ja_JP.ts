@@ -145,4 +145,47 @@
         <translation>開/閉</translation>
     </message>
 </context>
+<context>
+    <name>Usage</name>
+    <message>
+        <source>Usage: Plumvane [-c FILE | -config FILE] [-e | -j] [-OPTION [VALUE]]...
+The operator's panel of a gas-supply plant, a node on a Kavix server.
+
+  -c FILE, -config FILE  read this configuration file instead of
+                         Plumvane.cfg beside the executable; a relative
+                         name is taken from the working directory, the
+                         last -c counts and -config wins over -c
+  -j                     Japanese interface (the default)
+  -e                     English interface; the last -j or -e decides
+  -h, --help             print this text and exit
+  --version              print the version and exit
+
+Every other argument that begins with "-" is stored as a setting named
+after it, dash included, with the argument that follows as its value
+(unless that begins with "-" too, other than a negative number): the
+program looks none of them up, and -KAVIX_IP 10.0.0.1 does not change the
+file's KAVIX_IP. Qt's own options (-platform, -style, ...) go to Qt.
+The logs are written to the working directory.
+</source>
+        <translation>使い方: Plumvane [-c ファイル | -config ファイル] [-e | -j] [-オプション [値]]...
+ガス供給設備の操作盤です。Kavix サーバーのノードとして動きます。
+
+  -c ファイル, -config ファイル
+                         実行ファイルと同じ場所の Plumvane.cfg の代わりに
+                         この設定ファイルを読みます。相対名は作業ディレクトリ
+                         から探します。-c は最後のものが有効で、-config は
+                         -c より優先されます
+  -j                     日本語の画面 (既定)
+  -e                     英語の画面。最後の -j または -e が有効です
+  -h, --help             この説明を表示して終了します
+  --version              バージョンを表示して終了します
+
+"-" で始まるほかの引数はすべて、ダッシュを含めた名前の設定として保存され、
+続く引数がその値になります (続く引数も "-" で始まるときは負の数だけが値です)。
+プログラムはそれらを参照せず、-KAVIX_IP 10.0.0.1 はファイルの KAVIX_IP を
+変えません。Qt 自身のオプション (-platform, -style など) は Qt が受け取ります。
+ログは作業ディレクトリに書き込まれます。
+</translation>
+    </message>
+</context>
 </TS>

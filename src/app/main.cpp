@@ -7,17 +7,19 @@
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationVersion(programVersion());
+    // Answered before any window exists, so they work without a display.
+    const StartupRequest request = startupRequest(argumentList(argc, argv));
+    if (request != StartupRequest::RunPanel)
+        return answerStartupRequest(request, argc, argv);
+
     QApplication application(argc, argv);
     config.parseCommandLine(argc, argv);
     const QString path = configFilePath(config, QCoreApplication::applicationDirPath());
     config.readFile(path);
 
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromUtf8(argv[i]);
-
     QTranslator translator;
-    if (japaneseRequested(arguments) &&
+    if (japaneseRequested(argumentList(argc, argv)) &&
         translator.load(QStringLiteral(":Plumvane_ja_JP"), QCoreApplication::applicationDirPath()))
         QCoreApplication::installTranslator(&translator);
 

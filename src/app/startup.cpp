@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
+#include <QTranslator>
 
 #include "config/config.h"
 
@@ -14,12 +17,35 @@ bool hasKey(const Config &settings, const QString &key)
     return settings.value(key, missing) != missing;
 }
 
+QString usageText()
+{
+    return QCoreApplication::translate(
+        "Usage", "Usage: Plumvane [-c FILE | -config FILE] [-e | -j] [-OPTION [VALUE]]...\n"
+                 "The operator's panel of a gas-supply plant, a node on a Kavix server.\n"
+                 "\n"
+                 "  -c FILE, -config FILE  read this configuration file instead of\n"
+                 "                         Plumvane.cfg beside the executable; a relative\n"
+                 "                         name is taken from the working directory, the\n"
+                 "                         last -c counts and -config wins over -c\n"
+                 "  -j                     Japanese interface (the default)\n"
+                 "  -e                     English interface; the last -j or -e decides\n"
+                 "  -h, --help             print this text and exit\n"
+                 "  --version              print the version and exit\n"
+                 "\n"
+                 "Every other argument that begins with \"-\" is stored as a setting named\n"
+                 "after it, dash included, with the argument that follows as its value\n"
+                 "(unless that begins with \"-\" too, other than a negative number): the\n"
+                 "program looks none of them up, and -KAVIX_IP 10.0.0.1 does not change the\n"
+                 "file's KAVIX_IP. Qt's own options (-platform, -style, ...) go to Qt.\n"
+                 "The logs are written to the working directory.\n");
+}
+
 } // namespace
 
 QString configFilePath(const Config &settings, const QString &applicationDir)
 {
-    QString path =
-        QFileInfo(QDir(applicationDir).filePath(QStringLiteral("Plumvane.cfg"))).canonicalFilePath();
+    QString path = QFileInfo(QDir(applicationDir).filePath(QStringLiteral("Plumvane.cfg")))
+                       .canonicalFilePath();
     if (hasKey(settings, QStringLiteral("-c")))
         path = settings.value(QStringLiteral("-c"), path);
     if (hasKey(settings, QStringLiteral("-config")))
@@ -37,4 +63,44 @@ bool japaneseRequested(const QStringList &arguments)
             japanese = false;
     }
     return japanese;
+}
+
+QStringList argumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    return arguments;
+}
+
+StartupRequest startupRequest(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return StartupRequest::PrintHelp;
+        if (argument == QLatin1String("--version"))
+            return StartupRequest::PrintVersion;
+    }
+    return StartupRequest::RunPanel;
+}
+
+QString programVersion()
+{
+    return QStringLiteral(PLUMVANE_VERSION);
+}
+
+int answerStartupRequest(StartupRequest request, int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QString text = QStringLiteral("Plumvane ") + programVersion() + QLatin1Char('\n');
+    if (request == StartupRequest::PrintHelp) {
+        QTranslator translator;
+        if (japaneseRequested(QCoreApplication::arguments()) &&
+            translator.load(QStringLiteral(":Plumvane_ja_JP")))
+            QCoreApplication::installTranslator(&translator);
+        text = usageText();
+    }
+    QTextStream(stdout) << text;
+    return 0;
 }

@@ -5,9 +5,25 @@
 
 class Config;
 
+// What the command line asks for instead of the panel.
+enum class StartupRequest { RunPanel, PrintHelp, PrintVersion };
+
 // The configuration file to read: "Plumvane.cfg" beside the executable
 // (links followed), unless "-c" or, above it, "-config" names another.
 QString configFilePath(const Config &settings, const QString &applicationDir);
 
 // The last "-j" or "-e" among the arguments decides; Japanese by default.
 bool japaneseRequested(const QStringList &arguments);
+
+// The argument vector as text (UTF-8).
+QStringList argumentList(int argc, char **argv);
+
+// "--help" or "-h", "--version": the first of them decides.
+StartupRequest startupRequest(const QStringList &arguments);
+
+// The version of the project, one source for the program and its package.
+QString programVersion();
+
+// Prints the usage text (in the chosen language) or "Plumvane VERSION" and
+// returns the exit status. Needs no display: no window is made.
+int answerStartupRequest(StartupRequest request, int argc, char **argv);
