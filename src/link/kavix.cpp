@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTextStream>
 
+#include "app/logmessage.h"
 #include "link/commandtable.h"
 
 namespace {
@@ -223,10 +224,12 @@ void Kavix::dispatch(const SMsg &msg)
         switch (msg.cmdId) {
         case SetNewGasCmd:
         case SetGasCmd:
-            emit AskSetNewGas(msg);
+            if (!refusesCommand(msg))
+                emit AskSetNewGas(msg);
             return;
         case SetPurgeCmd:
-            emit AskSetPurge(msg);
+            if (!refusesCommand(msg))
+                emit AskSetPurge(msg);
             return;
         case GetMinFlowCmd:
             emit AskGetMinFlow(msg);
@@ -264,6 +267,15 @@ void Kavix::dispatch(const SMsg &msg)
     default:
         return;
     }
+}
+
+bool Kavix::refusesCommand(const SMsg &msg)
+{
+    if (clients.mayCommand(msg.from))
+        return false;
+    reply(msg, QStringLiteral("Er:node [%1] may not command this plant").arg(msg.from));
+    logMessage(QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
+    return true;
 }
 
 void Kavix::write(QStringView line)

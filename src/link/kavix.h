@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/clientlist.h"
 #include "link/smsg.h"
 
 class QTcpSocket;
@@ -42,6 +43,8 @@ public:
     QStringList keys;
     QTcpSocket *socket = nullptr;
     int linkState = WaitChallenge;
+    // Who may send the commands that act on the plant.
+    ClientList clients;
 
 signals:
     void ready();
@@ -73,6 +76,7 @@ private:
     QByteArray readLine();
     QByteArrayView readRawLine();
     bool skipRestOfLongLine();
+    bool refusesCommand(const SMsg &msg);
     void answerChallenge();
     void acceptVerdict();
     int dispatchWaitingLines();

@@ -40,6 +40,7 @@ void Body::createLink()
         config.value(QStringLiteral("KEY_FILE_NAME"), QStringLiteral("Plumvane"));
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
+    kavix->clients = ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS")));
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
     connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
     connect(kavix, &Kavix::linesHandled, this, [this] { dataLog.flush(); });

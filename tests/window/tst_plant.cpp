@@ -13,7 +13,7 @@
 
 namespace {
 
-const QStringList peers{"vb1", "mfc1", "mfcs", "term1"};
+const QStringList peers{"vb1", "mfc1", "mfcs", "term1", "term2"};
 
 QString readFile(const QString &path)
 {
@@ -52,6 +52,8 @@ private slots:
     void isBusyAndMinFlow();
     void dataLog();
     void stopAll();
+    void onlyListedClientsCommand_data();
+    void onlyListedClientsCommand();
 
 private:
     void report(const QString &node, const QString &line) { rig->nodes[node]->send(line); }
@@ -75,6 +77,9 @@ void TestPlantRun::init()
                   .arg(rig->port())
                   .arg(PLUMVANE_TEST_DATA)
                   .toUtf8());
+    // term1 is not listed, though a name that starts like it is.
+    if (QTest::currentTestFunction() == QByteArray("onlyListedClientsCommand"))
+        cfg.write("KAVIX_CLIENTS other term1x\nKAVIX_CLIENTS  term2\tvb9\n");
     cfg.close();
     config.clear();
     QVERIFY(config.readFile("run.cfg"));
@@ -339,6 +344,46 @@ void TestPlantRun::stopAll()
     QCOMPARE(rig->nodes["vb1"]->lines(), expected);
     QVERIFY(rig->nodes["mfcs"]->lines().contains("Plumvane.2>mfcs.a SetValue 0"));
     QVERIFY(rig->nodes["mfcs"]->lines().contains("Plumvane.3>mfcs.b SetRunMode 2"));
+}
+
+void TestPlantRun::onlyListedClientsCommand_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("valveLines");
+    const QString refused = "Er:node [%1] may not command this plant";
+    QTest::newRow("term1 SetGas") << "term1"
+                                  << "Plumvane.CH1 SetGas Ar 20" << refused.arg("term1") << false;
+    QTest::newRow("term1.7 SetNewGas")
+        << "term1.7"
+        << "Plumvane.CH1 SetNewGas N2 5" << refused.arg("term1.7") << false;
+    QTest::newRow("term1 SetPurge") << "term1"
+                                    << "Plumvane.CH1 SetPurge 2" << refused.arg("term1") << false;
+    QTest::newRow("term1 GetGas") << "term1"
+                                  << "Plumvane.SRC GetGas"
+                                  << "@GetGas 0 Ar" << false;
+    QTest::newRow("term2.7 SetGas") << "term2.7"
+                                    << "Plumvane.CH1 SetGas Ar 20"
+                                    << "Ok: 20" << true;
+}
+
+void TestPlantRun::onlyListedClientsCommand()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, request);
+    QFETCH(QString, reply);
+    QFETCH(bool, valveLines);
+    TestNode *client = rig->nodes[sender.section('.', 0, 0)];
+    rig->nodes["vb1"]->clearLines();
+    const QString channel = request.section(' ', 0, 0);
+    QCOMPARE(client->ask(sender + ">" + request), channel + ">" + sender + " " + reply);
+    QVERIFY(!ask("Plumvane Stat").isEmpty());
+    QCOMPARE(!rig->nodes["vb1"]->lines().isEmpty(), valveLines);
+    const bool logged =
+        readFile("log.log").contains(QString("Refused %1 from [%2]: not in KAVIX_CLIENTS")
+                                         .arg(request.section(' ', 1, 1), sender));
+    QCOMPARE(logged, reply.startsWith("Er:node"));
 }
 
 QTEST_MAIN(TestPlantRun)
