@@ -2,6 +2,79 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AlarmDisplay</name>
+    <message>
+        <source>Alarms: %1 active, %2 unacknowledged</source>
+        <translation>警報: 発生中 %1 件、未確認 %2 件</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmModel</name>
+    <message>
+        <source>abnormal flow: set %1, flow %2</source>
+        <translation>流量異常: 設定 %1、流量 %2</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>no link to the server</source>
+        <translation>サーバーとの接続なし</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>発生中</translation>
+    </message>
+    <message>
+        <source>Cleared</source>
+        <translation>復帰</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>済</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>未</translation>
+    </message>
+    <message>
+        <source>Raised</source>
+        <translation>発生時刻</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>発生元</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Acknowledged</source>
+        <translation>確認</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmWindow</name>
+    <message>
+        <source>Alarms</source>
+        <translation>警報</translation>
+    </message>
+    <message>
+        <source>Acknowledge</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Acknowledge All</source>
+        <translation>すべて確認</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Exclusive Valves</source>
@@ -83,6 +156,14 @@
     <message>
         <source>Valve Settings</source>
         <translation>バルブ設定</translation>
+    </message>
+    <message>
+        <source>Alarms</source>
+        <translation>警報</translation>
+    </message>
+    <message>
+        <source>Alarm List...</source>
+        <translation>警報一覧...</translation>
     </message>
 </context>
 <context>

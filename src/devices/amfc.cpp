@@ -8,6 +8,7 @@
 #include <QStringBuilder>
 #include <QTimer>
 
+#include "app/logmessage.h"
 #include "link/decimal.h"
 #include "link/kavix.h"
 
@@ -72,7 +73,8 @@ aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString d
         connect(kavix, &Kavix::EvChangedSettingValue, this, &aMFC::noticedNewSettingValue);
         connect(kavix, &Kavix::linesHandled, this, &aMFC::showHeldFlow);
     }
-    connect(UpdateSetPoint, &QPushButton::clicked, this, &aMFC::updateSetPoint);
+    connect(UpdateSetPoint, &QPushButton::clicked, this, &aMFC::operatorSetPoint);
+    connect(NewSetPoint, &QLineEdit::returnPressed, this, &aMFC::operatorSetPoint);
     connect(InfoB, &QPushButton::clicked, this, &aMFC::showInfo);
     connect(Purge, &QLineEdit::editingFinished, this, &aMFC::newPurge);
     changeStatDisp();
@@ -191,9 +193,11 @@ void aMFC::updateSetPoint()
             kavix->sendEvent(channel, body);
     }
     setSV = dispToMfc() * v;
+    appliedSetPoint = v;
     if (minFlow > 0 && setSV < minFlow) {
         setSV = setSV < minFlow / 2 ? 0 : minFlow;
-        NewSetPoint->setText(display(setSV * mfcToDisp()));
+        appliedSetPoint = setSV * mfcToDisp();
+        NewSetPoint->setText(display(appliedSetPoint));
     }
     const double r = std::round(setSV) * std::round(purgeMag);
     if (!kavix)
@@ -201,6 +205,12 @@ void aMFC::updateSetPoint()
     const QString address = deviceAddress();
     kavix->send(name, address, QStringLiteral("SetRunMode %1").arg(r > 0 ? 1 : 2), QString());
     kavix->send(name, address, QStringLiteral("SetValue %1").arg(general(r)), QString());
+}
+
+void aMFC::operatorSetPoint()
+{
+    updateSetPoint();
+    logMessage(QStringLiteral("Operator: Set [%1] to %2").arg(dispName, general(appliedSetPoint)));
 }
 
 void aMFC::AnsGetValue(const SMsg &msg)
@@ -279,7 +289,13 @@ void aMFC::showInfo()
 
 void aMFC::newPurge()
 {
-    setPurge(Purge->text().toDouble());
+    const double mag = Purge->text().toDouble();
+    // Enter on an unchanged field is no action of the operator.
+    const bool changed = mag != purgeMag;
+    setPurge(mag);
+    if (changed)
+        logMessage(QStringLiteral("Operator: Purge magnification of [%1] to %2")
+                       .arg(dispName, general(mag)));
 }
 
 void aMFC::setFloating(double val)
@@ -334,6 +350,7 @@ void aMFC::chkFlow()
     const double limit = stat ? 0.1 : 1.0;
     // A deviation that is not a number fails the comparison: abnormal.
     const bool normal = limit > std::fabs(deviation);
+    alarmOnFlow(normal, normal != flowNormal);
     if (normal == flowNormal)
         return;
     if (kavix)
@@ -342,4 +359,18 @@ void aMFC::chkFlow()
                                                : QStringLiteral("_FlowIsAbnormal"),
                                         general(mfcSV), general(mfcPV)));
     flowNormal = normal;
+}
+
+void aMFC::alarmOnFlow(bool normal, bool published)
+{
+    if (!normal && published) {
+        flowAlarmed = true;
+        const double toDisp = mfcToDisp();
+        emit flowAbnormal(mfcSV * toDisp, mfcPV * toDisp);
+    } else if (normal && flowAlarmed) {
+        // Also when settling forgot the published verdict and the flow came
+        // right again without a word on the wire.
+        flowAlarmed = false;
+        emit flowNormalAgain();
+    }
 }

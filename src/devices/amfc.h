@@ -47,6 +47,9 @@ public:
 
 signals:
     void newValue();
+    // The operator's alarm: set value and flow in display units.
+    void flowAbnormal(double setValue, double flow);
+    void flowNormalAgain();
 
 public slots:
     void updateSetPoint();
@@ -67,6 +70,7 @@ private slots:
     void timeToChkFlow();
     void chkFlow();
     void showHeldFlow();
+    void operatorSetPoint();
 
 private:
     // A value's text in general format, kept until the value changes: every
@@ -80,6 +84,7 @@ private:
     static const QString &generalText(double value, GeneralText &kept);
 
     void showFlow(double val, double toDisp);
+    void alarmOnFlow(bool normal, bool published);
 
     // While the link dispatches a burst of lines, the field takes only the
     // last flow of it: nothing is painted before the burst is handled.
@@ -87,4 +92,8 @@ private:
     bool flowHeld = false;
     GeneralText setValueText;
     GeneralText flowValueText;
+    // Set point of the last updateSetPoint(), display units, as it took effect.
+    double appliedSetPoint = 0;
+    // The abnormal flow the operator was told of and not yet its end.
+    bool flowAlarmed = false;
 };

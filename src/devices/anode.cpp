@@ -4,6 +4,7 @@
 
 #include <QDebug>
 
+#include "app/logmessage.h"
 #include "config/itemline.h"
 #include "devices/amfc.h"
 #include "devices/avalve.h"
@@ -263,19 +264,28 @@ void aNode::answer(const SMsg &msg, const QString &text)
         kavix->reply(msg, text);
 }
 
+void aNode::answerRequest(const SMsg &msg, const QString &text)
+{
+    const QString request =
+        msg.params.isEmpty() ? msg.cmd : msg.cmd + QLatin1Char(' ') + msg.params;
+    logMessage(
+        QStringLiteral("Request from %1 to %2: %3 -> %4").arg(msg.from, msg.toSub, request, text));
+    answer(msg, text);
+}
+
 void aNode::AskSetNewGas(const SMsg &msg)
 {
     if (!isMine(msg))
         return;
     if (msg.paramList.size() < 2) {
-        answer(msg, QStringLiteral("Er:Less parameters"));
+        answerRequest(msg, QStringLiteral("Er:Less parameters"));
         return;
     }
     const QString gas = msg.paramList.at(0);
     const QString value = msg.paramList.at(1);
     QList<aNode *> path;
     if (!findGasPath(gas, this, path)) {
-        answer(msg, QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas));
+        answerRequest(msg, QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas));
         return;
     }
     double flow = value.toDouble();
@@ -306,9 +316,9 @@ void aNode::AskSetNewGas(const SMsg &msg)
         }
     }
     if (refused)
-        answer(msg, QStringLiteral("Er:the valve [%1] refused").arg(refusedBy));
+        answerRequest(msg, QStringLiteral("Er:the valve [%1] refused").arg(refusedBy));
     else
-        answer(msg, QStringLiteral("Ok: %1").arg(limited ? general(flow) : value));
+        answerRequest(msg, QStringLiteral("Ok: %1").arg(limited ? general(flow) : value));
 }
 
 void aNode::AskGetNowGas(const SMsg &msg)
@@ -326,11 +336,11 @@ void aNode::AskSetPurge(const SMsg &msg)
     if (!isMine(msg))
         return;
     if (msg.paramList.isEmpty()) {
-        answer(msg, QStringLiteral("Er:Less parameters"));
+        answerRequest(msg, QStringLiteral("Er:Less parameters"));
         return;
     }
     setPurgeUpstream(msg.paramList.at(0).toDouble());
-    answer(msg, QStringLiteral("Ok:"));
+    answerRequest(msg, QStringLiteral("Ok:"));
 }
 
 void aNode::askStat(const SMsg &msg)

@@ -103,6 +103,8 @@ private:
     bool flowingOnWalk(NodeWalk &walk);
     void purgeOnWalk(double mag, NodeWalk &walk);
     void answer(const SMsg &msg, const QString &text);
+    // Answers a request that changes the plant and journals it.
+    void answerRequest(const SMsg &msg, const QString &text);
 
     bool requestsConnected = false;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStringBuilder>
 
+#include "app/logmessage.h"
 #include "devices/interlocks.h"
 #include "devices/ticktimer.h"
 #include "link/kavix.h"
@@ -73,10 +74,16 @@ void aValve::showTimeToCloseField()
 
 void aValve::openClose()
 {
-    if (stat)
-        vClose();
-    else
+    const bool opening = !stat;
+    if (opening)
         vOpen(true);
+    else
+        vClose();
+    // A refusal has its box and its interlock lines already.
+    if (actionAllowed)
+        logMessage((opening ? QStringLiteral("Operator: Open [%1]")
+                            : QStringLiteral("Operator: Close [%1]"))
+                       .arg(dispName));
 }
 
 void aValve::showStat(bool f)

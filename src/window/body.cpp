@@ -9,6 +9,7 @@
 #include <QStringBuilder>
 #include <QTcpSocket>
 
+#include "app/logmessage.h"
 #include "config/config.h"
 #include "devices/amfc.h"
 #include "devices/anode.h"
@@ -23,6 +24,7 @@ Body::Body() : QMainWindow(nullptr)
     createPanels();
     createExclusiveBox();
     buildPlant();
+    setupAlarms();
     record();
     kavix->connectToServer();
     showLinkState();
@@ -110,6 +112,7 @@ void Body::connectCanvasAndButtons()
 
 void Body::stopAll()
 {
+    logMessage(QStringLiteral("Operator: Stop All"));
     for (aNode *node : std::as_const(nodes)) {
         if (node->type == Valve)
             static_cast<aValve *>(node)->vClose();

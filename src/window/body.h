@@ -13,10 +13,13 @@
 #include "ui_mainwindow.h"
 #include "window/datalog.h"
 
+class AlarmDisplay;
+class AlarmModel;
 class GView;
 class Kavix;
 class QGridLayout;
 class QMessageBox;
+class aMFC;
 class aNode;
 
 // The main window: builds the whole system from the configuration and serves
@@ -34,6 +37,8 @@ public:
     Kavix *link() const { return kavix; }
     GView *canvas() const { return display; }
     QMessageBox *exclusiveWarning() const { return exclusiveBox; }
+    AlarmModel *alarmList() const { return alarms; }
+    AlarmDisplay *alarmMarking() const { return alarmDisplay; }
 
 public slots:
     void Exit();
@@ -55,6 +60,8 @@ private:
     void buildPlant();
     void showLinkState();
     void connectCanvasAndButtons();
+    void setupAlarms();
+    void watchFlow(aMFC *mfc);
     static int panelRow(const char *key, const char *defaultRow);
 
     // Plant description.
@@ -78,6 +85,8 @@ private:
     GView *display = nullptr;
     Kavix *kavix = nullptr;
     QMessageBox *exclusiveBox = nullptr;
+    AlarmModel *alarms = nullptr;
+    AlarmDisplay *alarmDisplay = nullptr;
     QList<aNode *> nodes;
     // First device of each kind and number, as findNode's walk would meet it.
     QHash<quint64, aNode *> firstByKindAndNumber;

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "diagram/diagrampainter.h"
 #include "diagram/gview.h"
+#include "window/alarmdisplay.h"
 
 void Body::setupDisplay()
 {
@@ -20,6 +21,8 @@ void Body::setupDisplay()
 void Body::draw(QPainter *p)
 {
     DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).draw(p, display->size());
+    if (alarmDisplay)
+        alarmDisplay->drawOutlines(p, nodes, coord);
 }
 
 void Body::doubleClickedInDisplay(QMouseEvent *e)

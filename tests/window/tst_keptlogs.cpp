@@ -66,8 +66,10 @@ void TestKeptLogs::nothingLostWhileLogsAreBlocked()
         messages << line.section(" : ", 1);
     const QString check =
         "Valv [Ar L1] : checking a condition to Open [[Valve N2 L2]:[0], ] : is [1]";
+    const QString open = "Operator: Open [Ar L1]";
+    const QString close = "Operator: Close [Ar L1]";
     QCOMPARE(messages, QStringList({"Setting a condition to Open:: for Ar L1 : [Valve N2 L2]:[0], ",
-                                    check, check, check}));
+                                    check, open, close, check, open, close, check, open}));
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
