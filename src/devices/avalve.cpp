@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStringBuilder>
 
 #include "app/logmessage.h"
@@ -37,6 +39,7 @@ aValve::aValve(QString name, QString geometry, QString gasText, double cf, QStri
     L2->setText(lineName);
     DispTimeToOpen->hide();
     DispTimeToClose->hide();
+    fitCountdownFields();
     if (kavix)
         connect(kavix, &Kavix::AnsIsOn, this, &aValve::AnsIsOn);
     connect(B, &QPushButton::clicked, this, &aValve::openClose);
@@ -48,6 +51,21 @@ aValve::aValve(QString name, QString geometry, QString gasText, double cf, QStri
     connect(DispTimeToClose, &QLineEdit::editingFinished, this, &aValve::newTimeToClose);
     stat = normallyOn;
     showStat(stat);
+}
+
+// A countdown field is as wide as its longest text, not as a line edit's
+// default, which would widen the panel of every timed valve.
+void aValve::fitCountdownFields()
+{
+    for (QLineEdit *field : {DispTimeToOpen, DispTimeToClose}) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QSize text(field->fontMetrics().horizontalAdvance(QStringLiteral("000:00")) + 8,
+                         field->sizeHint().height());
+        field->setMinimumWidth(
+            field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, field).width());
+        field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+    }
 }
 
 void aValve::toggle()

@@ -57,6 +57,7 @@ private slots:
     void newTimeToClose();
 
 private:
+    void fitCountdownFields();
     void sendChannel(bool on);
     void showRefusal(const QString &refusal);
     void showCountdown(QLineEdit *field, int remain_msec);

@@ -5,6 +5,9 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStatusBar>
 #include <QStringBuilder>
 #include <QTcpSocket>
@@ -25,6 +28,7 @@ Body::Body() : QMainWindow(nullptr)
     createExclusiveBox();
     buildPlant();
     setupAlarms();
+    fitToScreen();
     record();
     kavix->connectToServer();
     showLinkState();
@@ -55,6 +59,9 @@ void Body::createPanels()
     mfcPanel = new QGridLayout;
     display = new GView;
     display->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Room for the boxes and their labels however small the window gets: the
+    // panel area scrolls instead.
+    display->setMinimumHeight(10 * fontMetrics().height());
     central->addLayout(valvePanel, panelRow("VALVE_PANEL", "2"), 0);
     central->addWidget(display, panelRow("DISP_PANEL", "1"), 0);
     central->addLayout(mfcPanel, panelRow("MFC_PANEL", "0"), 0);
@@ -63,6 +70,24 @@ void Body::createPanels()
 int Body::panelRow(const char *key, const char *defaultRow)
 {
     return config.value(QLatin1String(key), QLatin1String(defaultRow)).toInt();
+}
+
+// The window opens at its form's size, larger when the panels need more, and
+// never larger than the screen: there the panel area scrolls, with Stop All
+// below it in sight.
+void Body::fitToScreen()
+{
+    const QSize panels = CenterW->minimumSizeHint();
+    const int frame = 2 * PanelArea->frameWidth();
+    PanelArea->setMinimumSize(panels + QSize(frame, frame));
+    QSize wanted = size().expandedTo(minimumSizeHint());
+    PanelArea->setMinimumSize(0, 0);
+    QRect available = screen()->availableGeometry();
+    // The window manager's frame is not known before the window is shown.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    available.adjust(0, 0, -2 * titleBar / 3, -2 * titleBar);
+    wanted = wanted.boundedTo(available.size()).expandedTo(minimumSize());
+    resize(wanted);
 }
 
 void Body::createExclusiveBox()

@@ -58,6 +58,7 @@ private:
     void createPanels();
     void createExclusiveBox();
     void buildPlant();
+    void fitToScreen();
     void showLinkState();
     void connectCanvasAndButtons();
     void setupAlarms();

@@ -1,0 +1,236 @@
+// The demo plant's window on a real (virtual) X screen, as a new user sees
+// it: every text has its glyphs, no label or button cuts its text, the window
+// and Stop All are on the screen, and at the window's minimum size the
+// diagram keeps a usable height. Run once per scale factor (QT_SCALE_FACTOR),
+// in both languages; each look is saved as a picture beside the build.
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTcpServer>
+#include <QTextLayout>
+#include <QTranslator>
+
+#include "config/config.h"
+#include "diagram/gview.h"
+#include "window/body.h"
+
+namespace {
+
+// A glyph index of 0 is the font's "missing glyph" box: no installed font
+// had the character.
+bool hasAllGlyphs(const QString &text, const QFont &font)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+int textWidth(const QString &text, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// The width a widget gives its text, or -1 for widgets that show none.
+int roomForText(QWidget *w, QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        text = label->text();
+        return label->contentsRect().width() - 2 * label->margin();
+    }
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        text = button->text().remove(QLatin1Char('&'));
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = text;
+        return button->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+            .width();
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        text = edit->text();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect contents =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        // QLineEdit keeps two pixels free on either side of its text.
+        return contents.width() - margins.left() - margins.right() - 4;
+    }
+    return -1;
+}
+
+QString describe(QWidget *w, const QString &text)
+{
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(w->metaObject()->className(), text, w->objectName());
+}
+
+// What an operator could not read: texts with missing glyphs and texts cut
+// by their widget. An elided text is fine when its tooltip shows all of it.
+QStringList unreadable(QMainWindow &window)
+{
+    QStringList found;
+    if (!hasAllGlyphs(window.windowTitle(), window.font()))
+        found << QStringLiteral("window title \"%1\" lacks glyphs").arg(window.windowTitle());
+    for (QAction *menu : window.menuBar()->actions()) {
+        QList<QAction *> actions{menu};
+        if (menu->menu())
+            actions += menu->menu()->actions();
+        for (QAction *action : actions) {
+            if (!hasAllGlyphs(action->text(), window.menuBar()->font()))
+                found << QStringLiteral("menu \"%1\" lacks glyphs").arg(action->text());
+        }
+    }
+    const QString status = window.statusBar()->currentMessage();
+    if (!hasAllGlyphs(status, window.statusBar()->font()))
+        found << QStringLiteral("status \"%1\" lacks glyphs").arg(status);
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        QString text;
+        const int room = roomForText(w, text);
+        if (room < 0 || text.isEmpty() || !w->isVisibleTo(&window))
+            continue;
+        if (!hasAllGlyphs(text, w->font()))
+            found << describe(w, text) + QStringLiteral(" lacks glyphs");
+        const int needed = textWidth(text, w->fontMetrics());
+        if (needed > room && !w->toolTip().contains(text))
+            found << describe(w, text) +
+                         QStringLiteral(" needs %1 px, has %2").arg(needed).arg(room);
+    }
+    return found;
+}
+
+// The widget is whole on the screen and not covered by its ancestors.
+bool wholeOnScreen(QWidget *w)
+{
+    const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
+    return w->isVisible() && w->screen()->availableGeometry().contains(onScreen) &&
+           w->visibleRegion() == QRegion(w->rect());
+}
+
+void settle(QWidget &window)
+{
+    // Layouts answer posted requests; two rounds let nested ones settle.
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    window.repaint();
+}
+
+} // namespace
+
+class TestScreenFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void languages_data();
+    void defaultSize_data() { languages_data(); }
+    void defaultSize();
+    void minimumSize_data() { languages_data(); }
+    void minimumSize();
+
+private:
+    void useLanguage(bool japanese);
+    QTemporaryDir dir;
+    // The link talks to a server that accepts and stays silent: no other
+    // program on this machine gets our lines.
+    QTcpServer silentServer;
+    QTranslator translator;
+};
+
+void TestScreenFit::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(silentServer.listen(QHostAddress::LocalHost));
+    QFile demo(QStringLiteral(PLUMVANE_SOURCE_DIR "/examples/demo/Plumvane.cfg"));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(demo.readAll());
+    text.replace(QRegularExpression(QStringLiteral("(?m)^KAVIX_PORT .*$")),
+                 QStringLiteral("KAVIX_PORT %1").arg(silentServer.serverPort()));
+    QFile copy(dir.filePath(QStringLiteral("Plumvane.cfg")));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(text.toUtf8());
+    copy.close();
+    config.clear();
+    QVERIFY(config.readFile(copy.fileName()));
+    QVERIFY(translator.load(QStringLiteral(":Plumvane_ja_JP")));
+}
+
+void TestScreenFit::languages_data()
+{
+    QTest::addColumn<bool>("japanese");
+    QTest::newRow("ja") << true;
+    QTest::newRow("en") << false;
+}
+
+void TestScreenFit::useLanguage(bool japanese)
+{
+    QCoreApplication::removeTranslator(&translator);
+    if (japanese)
+        QCoreApplication::installTranslator(&translator);
+}
+
+void TestScreenFit::defaultSize()
+{
+    QFETCH(bool, japanese);
+    useLanguage(japanese);
+    Body body;
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    settle(body);
+    const QString picture =
+        QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-x%2.png")
+            .arg(QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+    body.grab().save(picture);
+
+    const QStringList problems = unreadable(body);
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(problems.join(QStringLiteral("; ")) + " in " + picture));
+    QVERIFY2(body.screen()->availableGeometry().contains(body.frameGeometry()),
+             qPrintable(picture));
+    QVERIFY2(wholeOnScreen(body.findChild<QPushButton *>(QStringLiteral("StopAll"))),
+             qPrintable(picture));
+}
+
+void TestScreenFit::minimumSize()
+{
+    QFETCH(bool, japanese);
+    useLanguage(japanese);
+    Body body;
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    body.resize(body.minimumSize());
+    settle(body);
+    QCOMPARE(body.size(), body.minimumSize());
+    // Room for the boxes and their labels, not a sliver.
+    QVERIFY2(body.canvas()->height() >= 8 * body.fontMetrics().height(),
+             qPrintable(QString::number(body.canvas()->height())));
+    QVERIFY(wholeOnScreen(body.findChild<QPushButton *>(QStringLiteral("StopAll"))));
+}
+
+QTEST_MAIN(TestScreenFit)
+#include "tst_screenfit.moc"
