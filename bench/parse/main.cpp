@@ -3,10 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 #include "common/reporttable.h"
+#include "config/config.h"
 #include "config/itemline.h"
 #include "link/smsg.h"
 #include "parse/ratioreporter.h"
@@ -63,6 +67,45 @@ void splitConfigLine(benchmark::State &state)
         benchmark::DoNotOptimize(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
+// A configuration of 100 000 distinct keys, against reading its lines alone.
+const int configKeys = 100000;
+
+QString manyKeysFile(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("many.cfg"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        for (int i = 0; i < configKeys; ++i)
+            file.write(QStringLiteral("KEY%1 %1 rest\n").arg(i).toUtf8());
+    return path;
+}
+
+void readManyKeys(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    const QString path = manyKeysFile(dir);
+    for (auto _ : state) {
+        Config c;
+        benchmark::DoNotOptimize(c.readFile(path));
+    }
+}
+
+void readLinesOnly(benchmark::State &state)
+{
+    const QTemporaryDir dir;
+    const QString path = manyKeysFile(dir);
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly | QIODevice::Text);
+        QTextStream in(&file);
+        QString line;
+        while (in.readLineInto(&line))
+            benchmark::DoNotOptimize(line);
+    }
+}
+
+BENCHMARK(readManyKeys);
+BENCHMARK(readLinesOnly);
 BENCHMARK(parseLine)->DenseRange(0, 2);
 BENCHMARK(splitProtocolLine)->DenseRange(0, 2);
 BENCHMARK(takeItems)->DenseRange(0, 2);
@@ -98,6 +141,13 @@ int main(int argc, char **argv)
             ReportTable::number(split) + QStringLiteral(" ns"), ReportTable::times(take / split),
             QStringLiteral("-"), QStringLiteral("-"));
     }
+    const double load = reporter.time("readManyKeys/");
+    const double lines = reporter.time("readLinesOnly/");
+    ReportTable::row(QStringLiteral("Config::readFile, 100 000 keys"),
+                     ReportTable::number(load / 1e6) + QStringLiteral(" ms"),
+                     ReportTable::number(lines / 1e6) + QStringLiteral(" ms"),
+                     ReportTable::times(load / lines), QStringLiteral("< 1000 ms"),
+                     ReportTable::verdict(load < 1e9));
     benchmark::Shutdown();
     return 0;
 }

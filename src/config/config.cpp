@@ -22,15 +22,37 @@ bool isNegativeNumber(const QString &arg)
     return arg.size() > 1 && (arg.at(1).isNumber() || arg.at(1) == QLatin1Char('.'));
 }
 
+// Longer lines are no configuration anyone wrote; reading stays bounded.
+const qint64 maxLineChars = 64 * 1024;
+
+// The next line of at most maxLineChars; longer ones are skipped whole.
+bool readBoundedLine(QTextStream &in, QString &line, const QString &path)
+{
+    while (in.readLineInto(&line, maxLineChars + 1)) {
+        if (line.size() <= maxLineChars)
+            return true;
+        // A piece shorter than the limit ends where the line does.
+        QString piece;
+        while (in.readLineInto(&piece, maxLineChars + 1) && piece.size() > maxLineChars) {
+        }
+        qDebug().noquote() << QStringLiteral("Skipping a line longer than %1 characters in "
+                                             "config file : %2")
+                                  .arg(maxLineChars)
+                                  .arg(path);
+    }
+    return false;
+}
+
 } // namespace
 
 void Config::store(const QString &key, const QString &value, const QString &rest)
 {
-    const qsizetype at = keys.indexOf(key);
-    if (at >= 0) {
-        latestValues[at] = value;
-        latestRests[at] = rest;
+    const auto found = keyIndex.constFind(key);
+    if (found != keyIndex.cend()) {
+        latestValues[*found] = value;
+        latestRests[*found] = rest;
     } else {
+        keyIndex.insert(key, keys.size());
         keys << key;
         latestValues << value;
         latestRests << rest;
@@ -91,7 +113,7 @@ bool Config::readFile(const QString &path, QStringList &openChain)
     QTextStream in(&file);
     bool inCommentBlock = false;
     QString line;
-    while (in.readLineInto(&line)) {
+    while (readBoundedLine(in, line, path)) {
         line = stripComment(line);
         if (isBlankLine(line))
             continue;
@@ -108,7 +130,7 @@ bool Config::readFile(const QString &path, QStringList &openChain)
             continue;
         }
         if (upperKey == QLatin1String("INCLUDE"))
-            readFile(value, openChain);
+            include(value, openChain);
         else
             store(key, value, rest);
     }
@@ -116,10 +138,21 @@ bool Config::readFile(const QString &path, QStringList &openChain)
     return true;
 }
 
+// A FIFO or a device would make start-up wait, or read without end.
+void Config::include(const QString &path, QStringList &openChain)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        qDebug().noquote() << "Can't include config file, not a regular file : " + path;
+        return;
+    }
+    readFile(path, openChain);
+}
+
 QString Config::value(const QString &key, const QString &defaultValue) const
 {
-    const qsizetype at = keys.indexOf(key);
-    return at >= 0 ? latestValues.at(at) : defaultValue;
+    const auto found = keyIndex.constFind(key);
+    return found != keyIndex.cend() ? latestValues.at(*found) : defaultValue;
 }
 
 QStringList Config::valueLines(const QString &key) const
@@ -133,6 +166,7 @@ QStringList Config::valueLines(const QString &key) const
 
 void Config::clear()
 {
+    keyIndex.clear();
     keys.clear();
     latestValues.clear();
     latestRests.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,10 @@ public:
 private:
     void store(const QString &key, const QString &value, const QString &rest);
     bool readFile(const QString &path, QStringList &openChain);
+    void include(const QString &path, QStringList &openChain);
 
+    // Position of each key in `keys`, so that storing stays linear.
+    QHash<QString, qsizetype> keyIndex;
     QStringList keys;
     QStringList latestValues;
     QStringList latestRests;

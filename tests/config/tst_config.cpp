@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "commandline.h"
 #include "config/config.h"
 
@@ -27,6 +29,11 @@ private slots:
     void includeLoops_data();
     void includeLoops();
     void missingFile();
+    void includesOnlyRegularFiles_data();
+    void includesOnlyRegularFiles();
+    void skipsOverlongLines_data();
+    void skipsOverlongLines();
+    void manyKeys();
     void commandLine_data();
     void commandLine();
 
@@ -138,6 +145,86 @@ void TestConfig::missingFile()
     QTest::ignoreMessage(QtDebugMsg, "Can't open config file : nowhere.cfg");
     QVERIFY(c.readFile(path));
     QCOMPARE(c.value("B", ""), QString("2"));
+}
+
+void TestConfig::includesOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("directory") << "subdir";
+    QTest::newRow("symbolic link to /dev/zero") << "zero-link";
+}
+
+// Each would make start-up wait or read without end.
+void TestConfig::includesOnlyRegularFiles()
+{
+    QFETCH(QString, target);
+    QDir(dir.path()).mkpath("subdir");
+    ::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600);
+    QFile::link("/dev/zero", dir.filePath("zero-link"));
+    const QString included = target.startsWith('/') ? target : dir.filePath(target);
+    const QString path = dir.filePath("irregular.cfg");
+    writeFile(path, QString("A 1\nINCLUDE %1\nB 2\n").arg(included));
+    Config c;
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable("Can't include config file, not a regular file : " + included));
+    QVERIFY(c.readFile(path));
+    QCOMPARE(c.value("A", ""), QString("1"));
+    QCOMPARE(c.value("B", ""), QString("2"));
+}
+
+void TestConfig::skipsOverlongLines_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("lastLine");
+    QTest::newRow("65536 characters") << 65536 << true << false;
+    QTest::newRow("65537 characters") << 65537 << false << false;
+    QTest::newRow("twice the limit and one") << 2 * 65537 << false << false;
+    QTest::newRow("1 MiB") << 1024 * 1024 << false << false;
+    QTest::newRow("1 MiB, last line without a line feed") << 1024 * 1024 << false << true;
+}
+
+void TestConfig::skipsOverlongLines()
+{
+    QFETCH(int, size);
+    QFETCH(bool, kept);
+    QFETCH(bool, lastLine);
+    QString longLine = "LONG ";
+    longLine += QString(size - longLine.size(), 'x');
+    const QString path = dir.filePath("long.cfg");
+    writeFile(path, lastLine ? "A 1\n" + longLine : "A 1\n" + longLine + "\nB 2\n");
+    if (!kept)
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            qPrintable("Skipping a line longer than 65536 characters in config file : " + path));
+    Config c;
+    QVERIFY(c.readFile(path));
+    QCOMPARE(c.value("A", ""), QString("1"));
+    QCOMPARE(c.value("B", ""), QString(lastLine ? "" : "2"));
+    QCOMPARE(c.valueLines("LONG").size(), kept ? 1 : 0);
+    if (kept)
+        QCOMPARE(c.valueLines("LONG").first().size(), size - 4);
+}
+
+// Storing is linear in the number of keys; bench-parse has the figure.
+void TestConfig::manyKeys()
+{
+    const int count = 100000;
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString("KEY%1 %1\n").arg(i);
+    text += "KEY7 again\n";
+    const QString path = dir.filePath("many.cfg");
+    writeFile(path, text);
+    Config c;
+    QVERIFY(c.readFile(path));
+    for (int i = 0; i < count; i += 997)
+        QCOMPARE(c.value(QString("KEY%1").arg(i), ""), QString::number(i));
+    QCOMPARE(c.value("KEY7", ""), QString("again"));
+    QCOMPARE(c.valueLines("KEY7"), QStringList({" 7", " again"}));
+    QCOMPARE(c.value("KEY99999", ""), QString("99999"));
 }
 
 void TestConfig::commandLine_data()
