@@ -202,6 +202,14 @@
         <source>Setting SV = %1, MFC_SV = %2, MFC_PV = %3</source>
         <translation>送信設定値 = %1, MFC 設定値 = %2, MFC 現在値 = %3</translation>
     </message>
+    <message>
+        <source>%1: a negative set point is not applied</source>
+        <translation>%1: 負の設定値は適用されません</translation>
+    </message>
+    <message>
+        <source>%1: a negative purge magnification is not applied</source>
+        <translation>%1: 負のパージ倍率は適用されません</translation>
+    </message>
 </context>
 <context>
     <name>aValve</name>

@@ -186,7 +186,19 @@ void aMFC::connected0()
 
 void aMFC::updateSetPoint()
 {
-    const int v = roundedDisplayValue(NewSetPoint->text().toDouble());
+    applyTypedSetPoint();
+}
+
+bool aMFC::applyTypedSetPoint()
+{
+    const double typed = NewSetPoint->text().toDouble();
+    // A negative flow is not a value any controller can take.
+    if (typed < 0) {
+        NewSetPoint->setText(setPointInForce);
+        emit inputRefused(tr("%1: a negative set point is not applied").arg(dispName));
+        return false;
+    }
+    const int v = roundedDisplayValue(typed);
     if (kavix) {
         const QString body = QStringLiteral("NewStat MFC Set Point %1").arg(general(v));
         for (const QString &channel : std::as_const(kavixChannels))
@@ -199,18 +211,21 @@ void aMFC::updateSetPoint()
         appliedSetPoint = setSV * mfcToDisp();
         NewSetPoint->setText(display(appliedSetPoint));
     }
+    setPointInForce = NewSetPoint->text();
     const double r = std::round(setSV) * std::round(purgeMag);
     if (!kavix)
-        return;
+        return true;
     const QString address = deviceAddress();
     kavix->send(name, address, QStringLiteral("SetRunMode %1").arg(r > 0 ? 1 : 2), QString());
     kavix->send(name, address, QStringLiteral("SetValue %1").arg(general(r)), QString());
+    return true;
 }
 
 void aMFC::operatorSetPoint()
 {
-    updateSetPoint();
-    logMessage(QStringLiteral("Operator: Set [%1] to %2").arg(dispName, general(appliedSetPoint)));
+    if (applyTypedSetPoint())
+        logMessage(
+            QStringLiteral("Operator: Set [%1] to %2").arg(dispName, general(appliedSetPoint)));
 }
 
 void aMFC::AnsGetValue(const SMsg &msg)
@@ -290,6 +305,11 @@ void aMFC::showInfo()
 void aMFC::newPurge()
 {
     const double mag = Purge->text().toDouble();
+    if (mag < 0) {
+        setPurge(purgeMag);
+        emit inputRefused(tr("%1: a negative purge magnification is not applied").arg(dispName));
+        return;
+    }
     // Enter on an unchanged field is no action of the operator.
     const bool changed = mag != purgeMag;
     setPurge(mag);

@@ -50,6 +50,8 @@ signals:
     // The operator's alarm: set value and flow in display units.
     void flowAbnormal(double setValue, double flow);
     void flowNormalAgain();
+    // Operator input that was not applied, and why.
+    void inputRefused(const QString &why);
 
 public slots:
     void updateSetPoint();
@@ -84,12 +86,16 @@ private:
     static const QString &generalText(double value, GeneralText &kept);
 
     void showFlow(double val, double toDisp);
+    // Sends the typed set point; false when it was refused.
+    bool applyTypedSetPoint();
     void alarmOnFlow(bool normal, bool published);
 
     // While the link dispatches a burst of lines, the field takes only the
     // last flow of it: nothing is painted before the burst is handled.
     QString heldFlow;
     bool flowHeld = false;
+    // The set-point text last applied: a refused one gives way to it.
+    QString setPointInForce;
     GeneralText setValueText;
     GeneralText flowValueText;
     // Set point of the last updateSetPoint(), display units, as it took effect.

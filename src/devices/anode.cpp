@@ -283,6 +283,11 @@ void aNode::AskSetNewGas(const SMsg &msg)
     }
     const QString gas = msg.paramList.at(0);
     const QString value = msg.paramList.at(1);
+    // No controller can take a negative flow.
+    if (value.toDouble() < 0) {
+        answerRequest(msg, QStringLiteral("Er:the flow must not be negative"));
+        return;
+    }
     QList<aNode *> path;
     if (!findGasPath(gas, this, path)) {
         answerRequest(msg, QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas));
@@ -339,7 +344,12 @@ void aNode::AskSetPurge(const SMsg &msg)
         answerRequest(msg, QStringLiteral("Er:Less parameters"));
         return;
     }
-    setPurgeUpstream(msg.paramList.at(0).toDouble());
+    const double mag = msg.paramList.at(0).toDouble();
+    if (mag < 0) {
+        answerRequest(msg, QStringLiteral("Er:the magnification must not be negative"));
+        return;
+    }
+    setPurgeUpstream(mag);
     answerRequest(msg, QStringLiteral("Ok:"));
 }
 

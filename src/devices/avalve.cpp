@@ -149,11 +149,23 @@ void aValve::vOpen(bool f)
         return;
     }
     bool partnerWasOn = false;
+    QList<aValve *> stillOpen;
     for (aValve *partner : std::as_const(exclusives)) {
         if (partner->isOn()) {
             partner->vClose();
             partnerWasOn = true;
+            if (partner->isOn() && !stillOpen.contains(partner))
+                stillOpen << partner;
         }
+    }
+    // Two gases of one exclusive group must never flow together.
+    if (!stillOpen.isEmpty()) {
+        for (const aValve *partner : std::as_const(stillOpen))
+            logMessage(QStringLiteral("Not opening [%1]: exclusive valve [%2] did not close")
+                           .arg(dispName, partner->dispName));
+        actionAllowed = false;
+        emit triedToOpenExclusiveValves();
+        return;
     }
     stopOpenTimer();
     showBlankTimeToOpen();
@@ -177,6 +189,15 @@ void aValve::vClose()
     restartOpenTimer();
     sendChannel(normallyOn);
     showStat(false);
+}
+
+bool aValve::stopTimedOpening()
+{
+    if (!openTimer->isActive())
+        return false;
+    openTimer->stopCountdown();
+    showBlankTimeToOpen();
+    return true;
 }
 
 void aValve::sendChannel(bool on)

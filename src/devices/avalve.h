@@ -27,6 +27,8 @@ public:
 
     // Last result of an open or close request: false when interlocks refused.
     bool lastActionAllowed() const { return actionAllowed; }
+    // Stops an open countdown that runs, enabled or not; true when one ran.
+    bool stopTimedOpening();
     void showTimeToOpenField();
     void showTimeToCloseField();
 

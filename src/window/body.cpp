@@ -139,8 +139,14 @@ void Body::stopAll()
 {
     logMessage(QStringLiteral("Operator: Stop All"));
     for (aNode *node : std::as_const(nodes)) {
-        if (node->type == Valve)
-            static_cast<aValve *>(node)->vClose();
+        if (node->type == Valve) {
+            auto *valve = static_cast<aValve *>(node);
+            valve->vClose();
+            // After an emergency stop nothing opens by itself.
+            if (valve->stopTimedOpening())
+                logMessage(
+                    QStringLiteral("Stop All: timed opening of [%1] stopped").arg(valve->dispName));
+        }
         if (node->type == MFC)
             static_cast<aMFC *>(node)->applySetPoint(QStringLiteral("0"));
     }

@@ -131,6 +131,8 @@ void Body::buildMfcs()
         addDevice(mfc);
         placeInGrid(mfcPanel, mfc);
         connect(mfc, &aMFC::newValue, this, &Body::record);
+        connect(mfc, &aMFC::inputRefused, this,
+                [this](const QString &why) { statusbar->showMessage(why, 10000); });
     }
 }
 

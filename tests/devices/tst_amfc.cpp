@@ -9,6 +9,7 @@
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "linkfixture.h"
+#include "messagelog.h"
 #include "testplant.h"
 
 namespace {
@@ -38,6 +39,8 @@ private slots:
     void factors();
     void setPoint_data();
     void setPoint();
+    void negativeInput_data();
+    void negativeInput();
     void reports_data();
     void reports();
     void onOffFollowsReports();
@@ -150,9 +153,9 @@ void TestAMFC::setPoint_data()
     QTest::newRow("1e12") << none << 0.0 << "1"
                           << "1e12"
                           << "1e12" << 1e12 << sent("2.14748e+09", "1", "2.14748e+09");
-    QTest::newRow("-1e12") << none << 0.0 << "1"
-                           << "-1e12"
-                           << "-1e12" << -1e12 << sent("-2.14748e+09", "2", "-2.14748e+09");
+    QTest::newRow("-0 is zero") << none << 0.0 << "1"
+                                << "-0"
+                                << "-0" << 0.0 << sent("0", "2", "0");
 }
 
 void TestAMFC::setPoint()
@@ -177,6 +180,66 @@ void TestAMFC::setPoint()
     QTEST(text(m, "NewSetPoint"), "shown");
     QVERIFY(link.waitForLines(3));
     QTEST(link.lines(), "lines");
+}
+
+// 12 at purge 2 is in force; the negative input must leave it so.
+void TestAMFC::negativeInput_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why");
+    const QString setPoint = "F2: a negative set point is not applied";
+    const QString purge = "F2: a negative purge magnification is not applied";
+    QTest::newRow("set point -5") << "NewSetPoint"
+                                  << "-5" << setPoint;
+    QTest::newRow("set point -0.4") << "NewSetPoint"
+                                    << "-0.4" << setPoint;
+    QTest::newRow("set point -1e12") << "NewSetPoint"
+                                     << "-1e12" << setPoint;
+    QTest::newRow("set point -inf") << "NewSetPoint"
+                                    << "-inf" << setPoint;
+    QTest::newRow("purge -2") << "Purge"
+                              << "-2" << purge;
+    QTest::newRow("purge -0.1") << "Purge"
+                                << "-0.1" << purge;
+}
+
+void TestAMFC::negativeInput()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    LinkFixture link;
+    TestPlant plant(link.link());
+    aMFC *m = plant.mfc("2", "F2");
+    QVERIFY(link.start());
+    QVERIFY(link.waitForLines(4));
+    auto *purgeField = m->findChild<QLineEdit *>("Purge");
+    purgeField->setText("2");
+    emit purgeField->editingFinished();
+    QCOMPARE(m->applySetPoint("12"), 12.0);
+    QVERIFY(link.waitForLines(6));
+    link.clearLines();
+    QSignalSpy refused(m, &aMFC::inputRefused);
+    const qsizetype journaled = messageLogLines("Operator:").size();
+
+    auto *edit = m->findChild<QLineEdit *>(field);
+    edit->setText(typed);
+    if (field == "Purge")
+        emit edit->editingFinished();
+    else
+        m->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QCOMPARE(text(m, "NewSetPoint"), QStringLiteral("12"));
+    QCOMPARE(text(m, "Purge"), QStringLiteral("2"));
+    QCOMPARE(m->purgeMag, 2.0);
+    QCOMPARE(refused.size(), 1);
+    QTEST(refused.first().first().toString(), "why");
+    QCOMPARE(messageLogLines("Operator:").size(), journaled);
+
+    // The next Set sends what was in force: nothing went out in between.
+    m->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QVERIFY(link.waitForLines(2));
+    QCOMPARE(link.lines(),
+             (QStringList{"Plumvane.2>MB.c2 SetRunMode 1", "Plumvane.2>MB.c2 SetValue 24"}));
 }
 
 void TestAMFC::reports_data()

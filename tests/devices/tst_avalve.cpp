@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "devices/cond.h"
 #include "devices/ticktimer.h"
 #include "linkfixture.h"
+#include "messagelog.h"
 #include "testplant.h"
 
 namespace {
@@ -162,40 +164,62 @@ void TestAValve::isOnReply()
              published);
 }
 
-// A has the partners B and C; C is always closed.
+// A has the partners B and C; D, never open, serves as an interlock that refuses.
 void TestAValve::exclusivePartners_data()
 {
     QTest::addColumn<bool>("bOpen");
     QTest::addColumn<bool>("bRefuses");
+    QTest::addColumn<bool>("cOpen");
+    QTest::addColumn<bool>("aOpenAfter");
     QTest::addColumn<bool>("bOpenAfter");
     QTest::addColumn<int>("warnings");
-    QTest::newRow("partner open") << true << false << false << 1;
-    QTest::newRow("partners closed") << false << false << false << 0;
-    QTest::newRow("open partner refusing") << true << true << true << 1;
+    QTest::addColumn<QStringList>("log");
+    const QStringList none;
+    const QStringList bStayed{"Not opening [Ar A]: exclusive valve [Ar B] did not close"};
+    QTest::newRow("partner open") << true << false << false << true << false << 1 << none;
+    QTest::newRow("partners closed") << false << false << false << true << false << 0 << none;
+    QTest::newRow("closed partner refusing")
+        << false << true << false << true << false << 0 << none;
+    QTest::newRow("open partner refusing")
+        << true << true << false << false << true << 1 << bStayed;
+    QTest::newRow("one refusing, one closing")
+        << true << true << true << false << true << 1 << bStayed;
 }
 
 void TestAValve::exclusivePartners()
 {
     QFETCH(bool, bOpen);
     QFETCH(bool, bRefuses);
+    QFETCH(bool, cOpen);
+    QFETCH(bool, aOpenAfter);
+    QFile::remove("log.log");
     TestPlant plant;
     aValve *a = plant.valve("1", "Ar", "A");
     aValve *b = plant.valve("2", "Ar", "B");
     aValve *c = plant.valve("3", "Ar", "C");
-    a->exclusives << b << c;
-    Cond neverFlowing(c, true);
+    aValve *d = plant.valve("4", "Ar", "D");
+    // B twice, as when two exclusive lines name it: still one log line.
+    a->exclusives << b << c << b;
+    a->setTimeToClose(5);
+    Cond neverFlowing(d, true);
     if (bRefuses)
         b->condToClose << CondGroup{&neverFlowing};
     if (bOpen)
         b->vOpen(true);
+    if (cOpen)
+        c->vOpen(true);
     QSignalSpy warned(a, &aValve::triedToOpenExclusiveValves);
+    QSignalSpy shown(a, &aNode::newStat);
     a->vOpen(true);
-    QVERIFY(a->isOn());
-    QVERIFY(a->lastActionAllowed());
+    QCOMPARE(a->isOn(), aOpenAfter);
+    QCOMPARE(a->lastActionAllowed(), aOpenAfter);
+    QCOMPARE(shown.size(), aOpenAfter ? 1 : 0);
+    QCOMPARE(button(a)->text(), aOpenAfter ? QStringLiteral("Opening") : QStringLiteral("Closing"));
+    QCOMPARE(a->closeTimer->isActive(), aOpenAfter);
     QTEST(b->isOn(), "bOpenAfter");
-    QCOMPARE(b->lastActionAllowed(), !bRefuses);
     QVERIFY(!c->isOn());
     QTEST(int(warned.size()), "warnings");
+    QTEST(messageLogLines("Not opening"), "log");
 }
 
 void TestAValve::countdownText_data()

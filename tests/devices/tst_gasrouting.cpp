@@ -145,6 +145,15 @@ void TestGasRouting::setGas_data()
     QTest::newRow("Xe 10") << "t>Plumvane.CH1 SetGas Xe 10"
                            << "Plumvane.CH1>t Er:this channel cannot flow the gas [Xe]"
                            << QStringList{};
+    QTest::newRow("Ar -5") << "t>Plumvane.CH1 SetGas Ar -5"
+                           << "Plumvane.CH1>t Er:the flow must not be negative" << QStringList{};
+    QTest::newRow("SetNewGas N2 -0.5")
+        << "t>Plumvane.CH1 SetNewGas N2 -0.5"
+        << "Plumvane.CH1>t Er:the flow must not be negative" << QStringList{};
+    QTest::newRow("Ar -1e-9") << "t>Plumvane.CH1 SetGas Ar -1e-9"
+                              << "Plumvane.CH1>t Er:the flow must not be negative" << QStringList{};
+    QTest::newRow("Ar -0 closes") << "t>Plumvane.CH1 SetGas Ar -0"
+                                  << "Plumvane.CH1>t Ok: -0" << QStringList{off3, off1};
     QTest::newRow("parallel Ar") << "t>Plumvane.CH2 SetGas Ar 10"
                                  << "Plumvane.CH2>t Ok: 10"
                                  << QStringList{"Plumvane.4>VB ChOn ch4"};
@@ -162,6 +171,9 @@ void TestGasRouting::setGas()
     QVERIFY(startPlant(link));
     QTEST(link.ask(request), "reply");
     QTEST(linesWith(link, {" ChOn ", " ChOff "}), "switched");
+    QFETCH(QString, reply);
+    if (reply.contains(" Er:"))
+        QCOMPARE(linesWith(link, {" SetRunMode ", " SetValue ", "_EvNewStat"}), QStringList());
 }
 
 void TestGasRouting::refusingValve_data()
@@ -244,6 +256,12 @@ void TestGasRouting::setPurge_data()
                                   << "Plumvane.CH1>t Er:Less parameters" << QStringList{};
     QTest::newRow("2") << "t>Plumvane.CH1 SetPurge 2"
                        << "Plumvane.CH1>t Ok:" << QStringList{"Plumvane.5>MB.c5 SetValue 20"};
+    QTest::newRow("-2") << "t>Plumvane.CH1 SetPurge -2"
+                        << "Plumvane.CH1>t Er:the magnification must not be negative"
+                        << QStringList{};
+    QTest::newRow("-0.1") << "t>Plumvane.CH1 SetPurge -0.1"
+                          << "Plumvane.CH1>t Er:the magnification must not be negative"
+                          << QStringList{};
     QTest::newRow("2 on two paths")
         << "t>Plumvane.CH4 SetPurge 2"
         << "Plumvane.CH4>t Ok:"
@@ -262,6 +280,9 @@ void TestGasRouting::setPurge()
     link.clearLines();
     QTEST(link.ask(request), "reply");
     QTEST(linesWith(link, {"SetValue"}), "values");
+    QFETCH(QString, reply);
+    if (reply.contains(" Er:"))
+        QCOMPARE(plant.m1->purgeMag, 1.0);
 }
 
 void TestGasRouting::stat_data()

@@ -1,15 +1,20 @@
 #include <QtTest>
 
 #include <QGridLayout>
+#include <QLineEdit>
 
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include "config/config.h"
 #include "devices/anode.h"
+#include "devices/avalve.h"
+#include "devices/ticktimer.h"
 #include "diagram/gview.h"
+#include "messagelog.h"
 #include "window/body.h"
 
 class TestBodyFrame : public QObject
@@ -28,6 +33,8 @@ private slots:
     void panelPlacesStayInTheGrid();
     void exclusiveWarning();
     void stopAllOnEmptyPlant();
+    void stopAllHoldsTimedOpening();
+    void refusedSetPointInStatusBar();
 
 private:
     void useConfig(const QString &text);
@@ -220,6 +227,62 @@ void TestBodyFrame::stopAllOnEmptyPlant()
     QVERIFY(body.plant().isEmpty());
     body.findChild<QPushButton *>("StopAll")->click();
     QVERIFY(body.isVisible());
+}
+
+// Valves 1 and 2 open by themselves after 1 and 2 minutes, valve 3 closes after 1.
+void TestBodyFrame::stopAllHoldsTimedOpening()
+{
+    QFile::remove("log.log");
+    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n"
+              "VALVE 1 \"0 0 1 1\" Ar 1.0 L1 vb1 ch1 10 10 4 4\n"
+              "VALVE 2 \"1 0 1 1\" N2 1.0 L2 vb1 ch2 30 10 4 4\n"
+              "VALVE 3 \"2 0 1 1\" O2 1.0 L3 vb1 ch3 50 10 4 4\n"
+              "TIME_TO_OPEN VALVE 1 1\nTIME_TO_OPEN VALVE 2 2\nTIME_TO_CLOSE VALVE 3 1\n");
+    Body body;
+    QList<aValve *> valves;
+    for (aNode *node : body.plant())
+        valves << static_cast<aValve *>(node);
+    QVERIFY(valves.at(0)->openTimer->isActive());
+    valves.at(1)->vOpen(true);
+    valves.at(2)->vOpen(true);
+    QVERIFY(valves.at(2)->closeTimer->isActive());
+    QFile::remove("log.log");
+
+    body.findChild<QPushButton *>("StopAll")->click();
+    const QStringList shown{"1:00", "2:00"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!valves.at(i)->isOn());
+        QVERIFY(!valves.at(i)->openTimer->isActive());
+        QVERIFY(!valves.at(i)->closeTimer->isActive());
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto *field = valves.at(i)->findChild<QLineEdit *>("DispTimeToOpen");
+        QCOMPARE(field->text(), shown.at(i));
+        QCOMPARE(field->styleSheet(), QString("background-color: rgb(241, 241, 241);"));
+    }
+    QCOMPARE(messageLogLines("Stop All"),
+             QStringList({"Operator: Stop All", "Stop All: timed opening of [Ar L1] stopped",
+                          "Stop All: timed opening of [N2 L2] stopped"}));
+
+    // Closing by hand still starts the countdown.
+    auto *button = valves.at(0)->findChild<QPushButton *>("B");
+    button->click();
+    button->click();
+    QVERIFY(!valves.at(0)->isOn());
+    QVERIFY(valves.at(0)->openTimer->isActive());
+}
+
+void TestBodyFrame::refusedSetPointInStatusBar()
+{
+    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n"
+              "MFC 1 \"0 0 1 1\" Ar 1.0 M1 mfc1 \"\" 20 40 5 4 0 0\n");
+    Body body;
+    auto *typed = body.plant().first()->findChild<QLineEdit *>("NewSetPoint");
+    typed->setText("-5");
+    body.plant().first()->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QCOMPARE(typed->text(), QString());
+    QCOMPARE(body.statusBar()->currentMessage(),
+             QString("M1: a negative set point is not applied"));
 }
 
 QTEST_MAIN(TestBodyFrame)

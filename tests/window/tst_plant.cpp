@@ -7,6 +7,7 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "messagelog.h"
 #include "plantrig.h"
 #include "testnode.h"
 #include "window/body.h"
@@ -44,6 +45,8 @@ private slots:
     void firstLines();
     void setGas_data();
     void setGas();
+    void exclusiveRoute_data();
+    void exclusiveRoute();
     void unknownChannelGetsNoAnswer();
     void getNowGas_data();
     void getNowGas();
@@ -202,6 +205,9 @@ void TestPlantRun::setGas_data()
         << "Plumvane.CH1 SetGas Ar 0"
         << "Ok: 0" << QStringList{"Plumvane.5>vb1 ChOff ch5", "Plumvane.1>vb1 ChOff ch1"}
         << QStringList{"Plumvane.1>mfc1 SetRunMode 2", "Plumvane.1>mfc1 SetValue 0"};
+    QTest::newRow("SetGas Ar -5") << "Plumvane.CH1 SetGas Ar -5"
+                                  << "Er:the flow must not be negative" << QStringList()
+                                  << QStringList();
     // Valve 6 opens only while gas flows through valve 1; valve 4 still acts.
     QTest::newRow("SetGas O2 5 refused") << "Plumvane.CH2 SetGas O2 5"
                                          << "Er:the valve [O2 L6] refused"
@@ -222,6 +228,41 @@ void TestPlantRun::setGas()
     QVERIFY(!ask("Plumvane Stat").isEmpty());
     QCOMPARE(rig->nodes["vb1"]->lines(), valveLines);
     QCOMPARE(rig->nodes["mfc1"]->lines(), mfcLines);
+}
+
+// Valves 2 (N2) and 4 (O2) are exclusive; 4 closes only while no gas flows through 6.
+void TestPlantRun::exclusiveRoute_data()
+{
+    QTest::addColumn<bool>("sixClosed");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("valveLines");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("partner closes")
+        << true << "Ok: 5"
+        << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.4>vb1 ChOff ch4",
+                       "Plumvane.2>vb1 ChOn ch2"}
+        << QStringList();
+    QTest::newRow("partner stays open")
+        << false << "Er:the valve [N2 L2] refused" << QStringList{"Plumvane.5>vb1 ChOn ch5"}
+        << QStringList{"Not opening [N2 L2]: exclusive valve [O2 L4] did not close"};
+}
+
+void TestPlantRun::exclusiveRoute()
+{
+    QFETCH(bool, sixClosed);
+    switchOn("ch4");
+    if (sixClosed) {
+        report("vb1", "vb1>Plumvane.6 @IsOn ch6 1");
+        QVERIFY(QTest::qWaitFor([&] { return !device(5)->isOn(); }, 5000));
+    }
+    rig->nodes["vb1"]->clearLines();
+    QFETCH(QString, reply);
+    QCOMPARE(ask("Plumvane.CH1 SetNewGas N2 5"), "Plumvane.CH1>term1 " + reply);
+    QVERIFY(!ask("Plumvane Stat").isEmpty());
+    QTEST(rig->nodes["vb1"]->lines(), "valveLines");
+    QCOMPARE(device(1)->isOn(), sixClosed);
+    QCOMPARE(device(3)->isOn(), !sixClosed);
+    QTEST(messageLogLines("Not opening"), "log");
 }
 
 void TestPlantRun::unknownChannelGetsNoAnswer()
