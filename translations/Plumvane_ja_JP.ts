@@ -7,6 +7,10 @@
         <source>Alarms: %1 active, %2 unacknowledged</source>
         <translation>警報: 発生中 %1 件、未確認 %2 件</translation>
     </message>
+    <message>
+        <source>Open the alarm list</source>
+        <translation>警報一覧を開く</translation>
+    </message>
 </context>
 <context>
     <name>AlarmModel</name>

@@ -14,10 +14,12 @@
 
 namespace {
 
-const char activeSheet[] = "background-color: rgb(220, 0, 0); color: rgb(255, 255, 255);"
-                           " padding: 0px 6px;";
-const char unacknowledgedSheet[] = "background-color: rgb(255, 200, 0); color: rgb(0, 0, 0);"
-                                   " padding: 0px 6px;";
+// A sheet of its own paints the button's background, which the platform
+// style leaves to itself.
+const char activeSheet[] = "QPushButton { background-color: rgb(220, 0, 0); color: white;"
+                           " border: 1px solid rgb(150, 0, 0); padding: 1px 8px; }";
+const char unacknowledgedSheet[] = "QPushButton { background-color: rgb(255, 200, 0); color: black;"
+                                   " border: 1px solid rgb(180, 130, 0); padding: 1px 8px; }";
 // Pixels between a box and its outline.
 const double outlineGap = 4;
 
@@ -28,8 +30,7 @@ AlarmDisplay::AlarmDisplay(AlarmModel *model, QWidget *window, QStatusBar *statu
 {
     summaryButton = new QPushButton;
     summaryButton->setObjectName(QStringLiteral("AlarmSummary"));
-    summaryButton->setFlat(true);
-    summaryButton->setAutoFillBackground(true);
+    summaryButton->setToolTip(tr("Open the alarm list"));
     summaryButton->setCursor(Qt::PointingHandCursor);
     summaryButton->hide();
     statusBar->addPermanentWidget(summaryButton);

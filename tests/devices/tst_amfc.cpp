@@ -378,25 +378,31 @@ void TestAMFC::flowCheck()
     {
         const char *line; // empty: the settling time ends
         const char *verdict;
+        const char *alarm; // the operator's: raised or cleared
     };
     const Step steps[] = {
-        {"@GetSettingValue 100", nullptr},
-        {"_ChangedValue 95", nullptr},
-        {"", nullptr},
-        {"_ChangedValue 89", "_FlowIsAbnormal 100 89"},
-        {"_ChangedValue 80", nullptr},
-        {"_ChangedValue 92", "_FlowIsNormal 100 92"},
-        {"_ChangedValue 50", "_FlowIsAbnormal 100 50"},
+        {"@GetSettingValue 100", nullptr, nullptr},
+        {"_ChangedValue 95", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"_ChangedValue 89", "_FlowIsAbnormal 100 89", "raised 100 89"},
+        {"_ChangedValue 80", nullptr, nullptr},
+        {"_ChangedValue 92", "_FlowIsNormal 100 92", "cleared"},
+        {"_ChangedValue 50", "_FlowIsAbnormal 100 50", "raised 100 50"},
         // A new set value resets the verdict silently and pauses the check.
-        {"@GetSettingValue 100", nullptr},
-        {"_ChangedValue 50", nullptr},
-        {"", "_FlowIsAbnormal 100 50"},
-        {"@GetSettingValue 0", nullptr},
-        {"", nullptr},
-        {"_ChangedValue 40", nullptr},
+        {"@GetSettingValue 100", nullptr, nullptr},
+        {"_ChangedValue 50", nullptr, nullptr},
+        {"", "_FlowIsAbnormal 100 50", "raised 100 50"},
+        // Closed, the flow is right: nothing on the wire, yet the alarm ends.
+        {"@GetSettingValue 0", nullptr, nullptr},
+        {"", nullptr, "cleared"},
+        {"_ChangedValue 40", nullptr, nullptr},
     };
+    QSignalSpy raised(m, &aMFC::flowAbnormal);
+    QSignalSpy cleared(m, &aMFC::flowNormalAgain);
     for (const Step &step : steps) {
         link.clearLines();
+        raised.clear();
+        cleared.clear();
         if (*step.line) {
             link.send(QStringLiteral("MB.c2>Plumvane.2 ") + QLatin1String(step.line));
             QVERIFY(!link.ask("t>Plumvane.MX Stat").isEmpty());
@@ -412,6 +418,14 @@ void TestAMFC::flowCheck()
         QCOMPARE(verdicts, step.verdict ? QStringList{QStringLiteral("Plumvane.2>System _Ev") +
                                                       QLatin1String(step.verdict)}
                                         : QStringList());
+        QStringList alarms;
+        for (const QList<QVariant> &args : std::as_const(raised))
+            alarms << QStringLiteral("raised %1 %2")
+                          .arg(args.at(0).toDouble())
+                          .arg(args.at(1).toDouble());
+        if (!cleared.isEmpty())
+            alarms << QStringLiteral("cleared");
+        QCOMPARE(alarms, step.alarm ? QStringList{QLatin1String(step.alarm)} : QStringList());
     }
 }
 

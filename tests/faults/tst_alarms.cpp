@@ -1,0 +1,93 @@
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "devices/amfc.h"
+#include "plantconfig.h"
+#include "plantrig.h"
+#include "toolprocess.h"
+#include "window/alarmmodel.h"
+#include "window/body.h"
+
+namespace {
+
+// Message-log lines, without their time stamps.
+QStringList journal()
+{
+    QFile file("log.log");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.section(" : ", 1);
+    return lines;
+}
+
+QString journalLineStarting(const QString &start)
+{
+    const QStringList lines =
+        journal().filter(QRegularExpression("^" + QRegularExpression::escape(start)));
+    return lines.value(0);
+}
+
+} // namespace
+
+// Alarms from the plant's own faults: the real server and device nodes, with
+// a controller that reaches only half of its set value.
+class TestAlarms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stalledControllerRaisesAndClears();
+};
+
+void TestAlarms::stalledControllerRaisesAndClears()
+{
+    PlantRig rig;
+    QVERIFY(rig.start({"vb1", "mfc1", "mfcs"}));
+    QVERIFY(loadPlantConfig(rig.port()));
+    ToolProcess devices;
+    QVERIFY(devices.start(KAVIX_DEVICES_PATH,
+                          {"-c", "run.cfg", "--keys", rig.keysDir(), "--lag-ms", "100", "--noise",
+                           "0", "--tick-ms", "40", "--fault", "stall:mfcs.a:0.5"},
+                          rig.dir.path()));
+    QVERIFY2(devices.waitForLine(QRegularExpression("ready: 3 node\\(s\\)"), 10000).hasMatch(),
+             qPrintable(devices.output()));
+    Body *body = rig.body = new Body;
+    QTRY_VERIFY_WITH_TIMEOUT(body->statusBar()->currentMessage().startsWith("connected to"), 5000);
+    auto *mfc2 = static_cast<aMFC *>(body->plant().at(7));
+    QCOMPARE(mfc2->dispName, "MFC2");
+    // The settling time is the device's; the test need not wait it out.
+    mfc2->flowCheckTimer->setInterval(100);
+    AlarmModel *alarms = body->alarmList();
+
+    mfc2->findChild<QLineEdit *>("NewSetPoint")->setText("20");
+    mfc2->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::AbnormalFlow, mfc2),
+                              AlarmModel::ActiveUnacknowledged, 5000);
+    const QString raised = journalLineStarting("Alarm: [MFC2] abnormal flow: set 20, flow ");
+    QVERIFY2(!raised.isEmpty(), qPrintable(journal().join('\n')));
+    QCOMPARE(alarms->rowCount(), 1);
+    QCOMPARE("Alarm: [MFC2] " + alarms->text(0), raised);
+
+    // Closed, the controller is right again: the alarm clears, and stays
+    // listed until the operator acknowledges it.
+    mfc2->findChild<QLineEdit *>("NewSetPoint")->setText("0");
+    mfc2->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::AbnormalFlow, mfc2),
+                              AlarmModel::ClearedUnacknowledged, 5000);
+    QCOMPARE(journalLineStarting("Alarm cleared: [MFC2]"),
+             QString(raised).replace("Alarm:", "Alarm cleared:"));
+    alarms->acknowledgeAll();
+    QCOMPARE(alarms->rowCount(), 0);
+    QCOMPARE(journalLineStarting("Alarm acknowledged: [MFC2]"),
+             QString(raised).replace("Alarm:", "Alarm acknowledged:"));
+    QVERIFY(devices.terminate() == 0);
+}
+
+QTEST_MAIN(TestAlarms)
+#include "tst_alarms.moc"
