@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDebug>
 #include <QFile>
@@ -62,7 +64,9 @@ qsizetype LogFile::writeFile(const QString &fileName)
     QFile file(fileName);
     // The header belongs to a file that does not exist yet, readable or not.
     const bool existed = file.exists();
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+    // Unbuffered: a write that fails must not stay in a buffer of QFile's own,
+    // to be retried by resize() and close() behind the cut-back.
+    if (!file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
         noteFailure(fileName, file.errorString());
         return 0;
     }
@@ -104,9 +108,12 @@ bool LogFile::writeText(QFile &file, const QString &text)
 {
     const qint64 size = file.size();
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) == bytes.size() && file.flush())
+    if (file.write(bytes) == bytes.size())
         return true;
-    file.resize(size);
+    // Through the handle: nothing of the failed write is retried first.
+    if (::ftruncate(file.handle(), size) != 0)
+        qWarning().noquote()
+            << QStringLiteral("Cannot cut %1 back to its last whole line").arg(file.fileName());
     return false;
 }
 

@@ -1,6 +1,10 @@
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+
+#include <sys/mount.h>
 
 #include "app/logfile.h"
 
@@ -30,6 +34,40 @@ QString lines(int from, int to)
     return text;
 }
 
+// A small tmpfs of our own, unmounted again when this goes away.
+struct SmallDisk
+{
+    explicit SmallDisk(const QString &path) : path(QFile::encodeName(path))
+    {
+        if (!QDir().mkpath(path))
+            error = "cannot make " + path;
+        else if (::mount("tmpfs", this->path.constData(), "tmpfs", 0, "size=64k") != 0)
+            error = QString::fromLocal8Bit(std::strerror(errno));
+        else
+            mounted = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount(path.constData());
+    }
+    // Fills it up, then frees one page.
+    bool fillLeavingOnePage(const QString &filler)
+    {
+        QFile file(filler);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray page(4096, 'f');
+        while (file.write(page) == page.size()) {
+        }
+        return file.resize(file.size() / page.size() * page.size() - page.size());
+    }
+
+    QByteArray path;
+    bool mounted = false;
+    QString error;
+};
+
 } // namespace
 
 // Failures that root cannot write past, each with its repair.
@@ -53,6 +91,7 @@ private slots:
     void keepsTheNewestLines();
     void filesWaitIndependently();
     void warnsOncePerStreak();
+    void fullDiskLeavesWholeLines();
 
 private:
     Failure failure(const QString &kind);
@@ -201,6 +240,37 @@ void TestLogFile::warnsOncePerStreak()
         QCOMPARE(warnings.filter("writable again").size(), streak);
         QVERIFY(QFile::remove("logs/x.log"));
     }
+}
+
+// A write cut short by a full disk is taken back, and the line written again later.
+void TestLogFile::fullDiskLeavesWholeLines()
+{
+    SmallDisk disk(dir->filePath("small"));
+    if (!disk.mounted)
+        QSKIP(qPrintable("cannot mount a small tmpfs to fill (" + disk.error +
+                         "); the test needs root"));
+    const QString filler = dir->filePath("small/filler");
+    QVERIFY(disk.fillLeavingOnePage(filler));
+    const QString name = dir->filePath("small/x.log");
+    // 100 bytes a line: the 41st would cross the page.
+    const auto line = [](int i) {
+        return QString("%1").arg(i, 4, 10, QChar('0')) + QString(95, 'x') + '\n';
+    };
+    QString all;
+    {
+        LogFile log;
+        for (int i = 0; i < 60; ++i) {
+            log.append(name, line(i));
+            all += line(i);
+        }
+        QCOMPARE(log.pendingCount(), 20);
+        QCOMPARE(readAll(name), all.left(40 * 100));
+        QVERIFY(QFile::remove(filler));
+        log.append(name, line(60));
+        all += line(60);
+        QCOMPARE(log.pendingCount(), 0);
+    }
+    QCOMPARE(readAll(name), all);
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)
