@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 #include "app/startup.h"
@@ -14,6 +15,9 @@ int main(int argc, char *argv[])
         return answerStartupRequest(request, argc, argv);
 
     QApplication application(argc, argv);
+    // The installed desktop entry and icon, so that desktops match the window to them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("plumvane"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("plumvane")));
     config.parseCommandLine(argc, argv);
     const QString path = configFilePath(config, QCoreApplication::applicationDirPath());
     config.readFile(path);
