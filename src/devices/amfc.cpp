@@ -2,14 +2,12 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include <QMessageBox>
 #include <QStringBuilder>
 #include <QTimer>
 
 #include "app/logmessage.h"
-#include "link/decimal.h"
 #include "link/kavix.h"
 
 namespace {
@@ -44,7 +42,8 @@ aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString d
            QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW, int diagHalfH,
            double minFlowFactorA, double minFlowFactorB, Kavix *kavix)
     : aNode(name, geometry, MFC, gasText, cf, dispName, devNode, devChannel, diagX, diagY,
-            diagHalfW, diagHalfH, kavix)
+            diagHalfW, diagHalfH, kavix),
+      address(devChannel.isEmpty() ? devNode : devNode + QLatin1Char('.') + devChannel)
 {
     setupUi(this);
     minFlow = minFlowFactorA * minFlowFactorB;
@@ -52,7 +51,7 @@ aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString d
     flowCheckSuspended = false;
 
     flowCheckTimer = new QTimer;
-    flowCheckTimer->setInterval(5000);
+    flowCheckTimer->setInterval(settlingMs);
     flowCheckTimer->setSingleShot(true);
     connect(flowCheckTimer, &QTimer::timeout, this, &aMFC::timeToChkFlow);
 
@@ -71,12 +70,13 @@ aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString d
         connect(kavix, &Kavix::AnsGetSettingValue, this, &aMFC::AnsGetSettingValue);
         connect(kavix, &Kavix::EvChangedValue, this, &aMFC::noticedNewValue);
         connect(kavix, &Kavix::EvChangedSettingValue, this, &aMFC::noticedNewSettingValue);
-        connect(kavix, &Kavix::linesHandled, this, &aMFC::showHeldFlow);
     }
     connect(UpdateSetPoint, &QPushButton::clicked, this, &aMFC::operatorSetPoint);
     connect(NewSetPoint, &QLineEdit::returnPressed, this, &aMFC::operatorSetPoint);
     connect(InfoB, &QPushButton::clicked, this, &aMFC::showInfo);
     connect(Purge, &QLineEdit::editingFinished, this, &aMFC::newPurge);
+    shownFlowText = Floating->text();
+    shownFlow = shownFlowText.toDouble();
     changeStatDisp();
 }
 
@@ -86,41 +86,9 @@ aMFC::~aMFC()
     delete flowCheckTimer;
 }
 
-QString aMFC::statText()
+QString aMFC::statText() const
 {
-    // "M[%1,%2,%3]" filled with name, set value and flow, without a format pass.
-    return QStringLiteral("M[") % dispName % QLatin1Char(',') % generalText(mfcSV, setValueText) %
-           QLatin1Char(',') % generalText(mfcPV, flowValueText) % QLatin1Char(']');
-}
-
-const QString &aMFC::generalText(double value, GeneralText &kept)
-{
-    // Bit for bit: a NaN never equals itself, yet its text stays the same.
-    if (!kept.valid || std::memcmp(&kept.value, &value, sizeof value) != 0) {
-        kept.value = value;
-        kept.text = general(value);
-        kept.valid = true;
-    }
-    return kept.text;
-}
-
-QString aMFC::deviceAddress() const
-{
-    if (devChannel.isEmpty())
-        return devNode;
-    return devNode + QLatin1Char('.') + devChannel;
-}
-
-bool aMFC::isFromDevice(const SMsg &msg) const
-{
-    // Every controller sees every reply and event: compare without building
-    // the address.
-    if (devChannel.isEmpty())
-        return msg.from == devNode;
-    const QString &from = msg.from;
-    // Controllers of one device node differ in the channel: test it first.
-    return from.size() == devNode.size() + 1 + devChannel.size() && from.endsWith(devChannel) &&
-           from.at(devNode.size()) == QLatin1Char('.') && from.startsWith(devNode);
+    return QStringLiteral("M[%1,%2,%3]").arg(dispName, general(mfcSV), general(mfcPV));
 }
 
 double aMFC::mfcToDisp()
@@ -152,16 +120,6 @@ double aMFC::applySetPoint(QString text)
     NewSetPoint->setText(text);
     updateSetPoint();
     return NewSetPoint->text().toDouble();
-}
-
-double aMFC::displayedFlow() const
-{
-    return decimalValue(displayedFlowText());
-}
-
-QString aMFC::displayedFlowText() const
-{
-    return flowHeld ? heldFlow : Floating->text();
 }
 
 bool aMFC::hasInfoFrame() const
@@ -231,7 +189,7 @@ void aMFC::operatorSetPoint()
 void aMFC::AnsGetValue(const SMsg &msg)
 {
     if (isFromDevice(msg) && !msg.paramList.isEmpty())
-        setFloating(decimalValue(msg.paramList.at(0)));
+        setFloating(msg.paramList.at(0).toDouble());
 }
 
 void aMFC::AnsGetSettingValue(const SMsg &msg)
@@ -246,7 +204,7 @@ void aMFC::noticedNewValue(const SMsg &msg)
         return;
     // Showing and logging the flow opens and closes no valve: one factor serves both.
     const double toDisp = mfcToDisp();
-    showFlow(decimalValue(msg.paramList.at(0)), toDisp);
+    showFlow(msg.paramList.at(0).toDouble(), toDisp);
     if (!kavix || kavixChannels.isEmpty())
         return;
     const QString body = QStringLiteral("_ChangedValue ") + general(mfcPV * toDisp);
@@ -273,7 +231,7 @@ void aMFC::newSettingValue(const SMsg &msg)
 {
     if (msg.paramList.isEmpty())
         return;
-    setNowSetPoint(decimalValue(msg.paramList.at(0)));
+    setNowSetPoint(msg.paramList.at(0).toDouble());
     const bool on = mfcSV != 0;
     if (on != stat) {
         stat = on;
@@ -326,24 +284,21 @@ void aMFC::setFloating(double val)
 void aMFC::showFlow(double val, double toDisp)
 {
     mfcPV = val;
-    const QString shown = display(val * toDisp);
-    if (kavix && kavix->handlingLines()) {
-        heldFlow = shown;
-        flowHeld = true;
-    } else {
-        flowHeld = false;
-        Floating->setText(shown);
+    shownFlowText = display(val * toDisp);
+    shownFlow = shownFlowText.toDouble();
+    // A burst of reports paints the field once, after the burst.
+    if (!flowFieldDirty) {
+        flowFieldDirty = true;
+        QMetaObject::invokeMethod(this, &aMFC::showShownFlow, Qt::QueuedConnection);
     }
     emit newValue();
     chkFlow();
 }
 
-void aMFC::showHeldFlow()
+void aMFC::showShownFlow()
 {
-    if (!flowHeld)
-        return;
-    flowHeld = false;
-    Floating->setText(heldFlow);
+    flowFieldDirty = false;
+    Floating->setText(shownFlowText);
 }
 
 void aMFC::setNowSetPoint(double val)

@@ -18,19 +18,25 @@ public:
          double minFlowFactorA, double minFlowFactorB, Kavix *kavix);
     ~aMFC() override;
 
-    QString typeName() const override { return QStringLiteral("MFC"); }
-    QString statText() override;
+    // After a new set value, the flow is checked against it only once it has had time to follow.
+    static constexpr int settlingMs = 5000;
 
-    QString deviceAddress() const;
+    QString typeName() const override { return QStringLiteral("MFC"); }
+    QString statText() const override;
+    aMFC *asMfc() override { return this; }
+    const aMFC *asMfc() const override { return this; }
+
+    const QString &deviceAddress() const { return address; }
     // msg comes from this controller's address on the server.
-    bool isFromDevice(const SMsg &msg) const;
+    bool isFromDevice(const SMsg &msg) const { return msg.from == address; }
     double mfcToDisp();
     double dispToMfc();
     void setPurge(double mag);
     double applySetPoint(QString text);
-    double displayedFlow() const;
-    // The text of the "Floating" field that displayedFlow() reads.
-    QString displayedFlowText() const;
+    // The flow the "Floating" field shows, as the number its text reads.
+    double displayedFlow() const { return shownFlow; }
+    // Shows a reported flow (device units).
+    void setFloating(double val);
     bool hasInfoFrame() const;
     void hideInfoFrame();
 
@@ -67,37 +73,26 @@ private slots:
     void newFromStat() override;
     void showInfo();
     void newPurge();
-    void setFloating(double val);
     void setNowSetPoint(double val);
     void timeToChkFlow();
     void chkFlow();
-    void showHeldFlow();
+    void showShownFlow();
     void operatorSetPoint();
 
 private:
-    // A value's text in general format, kept until the value changes: every
-    // status request asks for both, most often unchanged.
-    struct GeneralText
-    {
-        double value = 0;
-        bool valid = false;
-        QString text;
-    };
-    static const QString &generalText(double value, GeneralText &kept);
-
     void showFlow(double val, double toDisp);
     // Sends the typed set point; false when it was refused.
     bool applyTypedSetPoint();
     void alarmOnFlow(bool normal, bool published);
 
-    // While the link dispatches a burst of lines, the field takes only the
-    // last flow of it: nothing is painted before the burst is handled.
-    QString heldFlow;
-    bool flowHeld = false;
+    // devNode and devChannel as one sender: every reply and event is compared with it.
+    const QString address;
+    // The field takes a burst's flows once, after the burst: the text waits here.
+    QString shownFlowText;
+    double shownFlow = 0;
+    bool flowFieldDirty = false;
     // The set-point text last applied: a refused one gives way to it.
     QString setPointInForce;
-    GeneralText setValueText;
-    GeneralText flowValueText;
     // Set point of the last updateSetPoint(), display units, as it took effect.
     double appliedSetPoint = 0;
     // The abnormal flow the operator was told of and not yet its end.

@@ -218,11 +218,9 @@ void aNode::setPurgeUpstream(double mag)
 
 void aNode::purgeOnWalk(double mag, NodeWalk &walk)
 {
-    if (type == MFC) {
-        if (auto *mfc = qobject_cast<aMFC *>(this)) {
-            mfc->setPurge(mag);
-            mfc->updateSetPoint();
-        }
+    if (aMFC *mfc = asMfc()) {
+        mfc->setPurge(mag);
+        mfc->updateSetPoint();
     }
     walk.push(this);
     for (aNode *u : std::as_const(upstream)) {
@@ -299,20 +297,14 @@ void aNode::AskSetNewGas(const SMsg &msg)
     QString refusedBy;
     bool refused = false;
     for (aNode *n : std::as_const(path)) {
-        if (n->type == Valve) {
-            auto *valve = qobject_cast<aValve *>(n);
-            if (!valve)
-                continue;
+        if (aValve *valve = n->asValve()) {
             valve->vOpen(open);
             // The rest of the path still acts; the answer names the first refusal.
             if (!valve->lastActionAllowed() && !refused) {
                 refused = true;
                 refusedBy = valve->dispName;
             }
-        } else if (n->type == MFC) {
-            auto *mfc = qobject_cast<aMFC *>(n);
-            if (!mfc)
-                continue;
+        } else if (aMFC *mfc = n->asMfc()) {
             const double shown = mfc->applySetPoint(value);
             if (flow > shown) {
                 flow = shown;
@@ -373,8 +365,7 @@ void aNode::AskGetMinFlow(const SMsg &msg)
     collectUpstream(this, list);
     double largest = 0;
     for (aNode *n : std::as_const(list)) {
-        auto *mfc = n->type == MFC ? qobject_cast<aMFC *>(n) : nullptr;
-        if (mfc)
+        if (aMFC *mfc = n->asMfc())
             largest = qMax(largest, mfc->minFlow * mfc->mfcToDisp());
     }
     answer(msg, QStringLiteral("@GetMinFlow %1").arg(general(largest)));

@@ -11,6 +11,8 @@
 class Kavix;
 class NodeWalk;
 class TickTimer;
+class aMFC;
+class aValve;
 
 enum NodeType { Node = 0, Valve = 1, MFC = 2 };
 
@@ -28,9 +30,14 @@ public:
 
     virtual QString typeName() const { return QStringLiteral("Node"); }
     virtual bool isFlowing();
-    virtual bool isOn() { return stat; }
+    virtual bool isOn() const { return stat; }
     virtual void toggle() {}
-    virtual QString statText() { return QString(); }
+    virtual QString statText() const { return QString(); }
+    // The device as what it is, or null.
+    virtual aValve *asValve() { return nullptr; }
+    virtual const aValve *asValve() const { return nullptr; }
+    virtual aMFC *asMfc() { return nullptr; }
+    virtual const aMFC *asMfc() const { return nullptr; }
 
     void addUpstream(aNode *from);
     void addDownstream(aNode *to);

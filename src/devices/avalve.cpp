@@ -73,7 +73,7 @@ void aValve::toggle()
     openClose();
 }
 
-QString aValve::statText()
+QString aValve::statText() const
 {
     // "V[%1,%3]" filled with the name and the state, without a format pass.
     return QStringLiteral("V[") % dispName % QLatin1Char(',') %

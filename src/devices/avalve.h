@@ -21,9 +21,11 @@ public:
            Kavix *kavix, QString normallyOnText);
 
     QString typeName() const override { return QStringLiteral("Valve"); }
-    bool isOn() override { return stat; }
+    bool isOn() const override { return stat; }
     void toggle() override;
-    QString statText() override;
+    QString statText() const override;
+    aValve *asValve() override { return this; }
+    const aValve *asValve() const override { return this; }
 
     // Last result of an open or close request: false when interlocks refused.
     bool lastActionAllowed() const { return actionAllowed; }

@@ -21,16 +21,14 @@ QList<GasAmount> sourceAmounts(aNode *node)
 // A controller scales what reaches it to the flow it shows; then one entry per gas.
 QList<GasAmount> combined(aNode *node, QList<GasAmount> list)
 {
-    if (node->type == MFC) {
-        if (auto *mfc = qobject_cast<aMFC *>(node)) {
-            double sum = 0;
-            for (const GasAmount &g : std::as_const(list))
-                sum += g.amount;
-            if (sum > 0) {
-                const double flow = mfc->displayedFlow();
-                for (GasAmount &g : list)
-                    g.amount = g.amount / sum * flow;
-            }
+    if (const aMFC *mfc = node->asMfc()) {
+        double sum = 0;
+        for (const GasAmount &g : std::as_const(list))
+            sum += g.amount;
+        if (sum > 0) {
+            const double flow = mfc->displayedFlow();
+            for (GasAmount &g : list)
+                g.amount = g.amount / sum * flow;
         }
     }
     return mergeGasAmounts(list);

@@ -143,7 +143,7 @@ void DiagramPainter::drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) cons
     const double y = n->diagY;
     const double hw = n->diagHalfW;
     const double hh = n->diagHalfH;
-    const auto *mfc = n->type == MFC ? qobject_cast<aMFC *>(n) : nullptr;
+    const aMFC *mfc = n->asMfc();
 
     QRectF rect;
     QString text;

@@ -8,6 +8,7 @@
 
 #include "app/logmessage.h"
 #include "link/commandtable.h"
+#include "link/tracebuffer.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ bool Kavix::connectToServer()
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
     connect(socket, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
+    QTcpSocket *failing = socket;
+    connect(socket, &QAbstractSocket::errorOccurred, this,
+            [this, failing] { emit linkError(failing->errorString()); });
     // Answers leave at once instead of waiting for the peer's acknowledgement.
     QTcpSocket *connecting = socket;
     connect(socket, &QTcpSocket::connected, this,
@@ -108,7 +112,6 @@ QByteArrayView Kavix::readRawLine()
 {
     lineBuffer.resize(maxLineBytes + 1);
     qint64 length = socket->readLine(lineBuffer.data(), lineBuffer.size());
-    // Without its line feed a plain line needs no simplifying in parse().
     if (length > 0 && lineBuffer.at(length - 1) == '\n')
         --length;
     else if (length > 0)
@@ -150,9 +153,12 @@ void Kavix::receive()
     }
     // Every round announces its end, a nested one too (a handler that runs an
     // event loop), so that nothing waits on a round that has not returned.
-    ++handling;
-    const int handled = dispatchWaitingLines();
-    --handling;
+    // Its debug traces (one per event sent) are written together at its end.
+    int handled = 0;
+    {
+        const TraceBuffer traces;
+        handled = dispatchWaitingLines();
+    }
     if (handled > 0)
         emit linesHandled();
 }
@@ -195,7 +201,6 @@ int Kavix::dispatchWaitingLines()
             qDebug().noquote() << "dropped a line longer than" << maxLineBytes << "bytes";
             continue;
         }
-        // parse() simplifies the line itself, ASCII white space included.
         msg.parse(QString::fromUtf8(line));
         dispatch(msg);
         ++handled;
@@ -299,21 +304,12 @@ bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 
 void Kavix::sendEvent(QString sub, QString body)
 {
-    // The trace and the line share one text: every event is traced.
-    const QLatin1String trace("sending event ");
-    const QLatin1String toSystem(">System _Ev");
-    QString traced;
-    traced.reserve(trace.size() + nodeName.size() + 1 + sub.size() + toSystem.size() + body.size());
-    traced += trace;
-    traced += nodeName;
-    if (!sub.isEmpty()) {
-        traced += QLatin1Char('.');
-        traced += sub;
-    }
-    traced += toSystem;
-    traced += body;
-    qDebug().noquote() << traced;
-    write(QStringView(traced).mid(trace.size()));
+    QString line = nodeName;
+    if (!sub.isEmpty())
+        line += QLatin1Char('.') % sub;
+    line += QLatin1String(">System _Ev") % body;
+    qDebug().noquote() << QStringLiteral("sending event ") + line;
+    write(line);
 }
 
 void Kavix::reply(const SMsg &msg, QString text)

@@ -32,9 +32,6 @@ public:
     void reply(const SMsg &msg, QString text);
     QString keyFor(int challenge);
     void dispatch(const SMsg &msg);
-    // True while received lines are being dispatched; linesHandled() follows
-    // each round of them.
-    bool handlingLines() const { return handling > 0; }
 
     QString host;
     QString port;
@@ -49,6 +46,8 @@ public:
 signals:
     void ready();
     void disconnected();
+    // The socket failed (refused, lost, ...); reason in the socket's words.
+    void linkError(const QString &reason);
     void AskSetNewGas(const SMsg &msg);
     void AskSetPurge(const SMsg &msg);
     void AskGetMinFlow(const SMsg &msg);
@@ -61,7 +60,8 @@ signals:
     void EvChangedIsOn(const SMsg &msg);
     void EvChangedValue(const SMsg &msg);
     void EvChangedSettingValue(const SMsg &msg);
-    // A round of lines received together has been dispatched.
+    // A round of lines received together has been dispatched; consumers that
+    // coalesce their work may take it as the moment to catch up.
     void linesHandled();
 
 public slots:
@@ -85,6 +85,5 @@ private:
     bool heldBack = false;
     // Inside a line longer than one read: nothing of it is taken.
     bool skippingLongLine = false;
-    int handling = 0;
     QByteArray lineBuffer;
 };

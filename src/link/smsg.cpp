@@ -1,65 +1,10 @@
 #include "link/smsg.h"
 
-#include <algorithm>
-
-#include <QRegularExpression>
-#include <QStringTokenizer>
-
 #include "link/commandtable.h"
 
 namespace {
 
 const int registered = qRegisterMetaType<SMsg>("SMsg");
-
-// Copies into the field's own buffer when nobody else holds it: parsing line
-// after line into one message then allocates nothing.
-void assign(QString &field, QStringView text)
-{
-    field.resize(text.size());
-    std::copy(text.cbegin(), text.cend(), field.begin());
-}
-
-const QRegularExpression &whiteSpaceRun()
-{
-    static const QRegularExpression re(QStringLiteral("\\s+"));
-    return re;
-}
-
-// What simplified() would leave as it is: single blanks between non-blanks.
-bool isSimplified(QStringView text)
-{
-    QChar previous = QLatin1Char(' ');
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') ? previous == QLatin1Char(' ') : c.isSpace())
-            return false;
-        previous = c;
-    }
-    return previous != QLatin1Char(' ') || text.isEmpty();
-}
-
-bool isAscii(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
-// Simplified text holds no white space but single blanks, as far as ASCII
-// goes; beyond it the expression's idea of white space is the authority.
-void splitSimplified(const QString &text, QStringList &items)
-{
-    if (!isAscii(text)) {
-        items = text.split(whiteSpaceRun());
-        return;
-    }
-    if (!text.contains(QLatin1Char(' '))) {
-        items.append(text);
-        return;
-    }
-    for (const QStringView item : qTokenize(QStringView(text), QLatin1Char(' ')))
-        items.append(item.toString());
-}
 
 // The parts of a simplified line, as views into it.
 struct Pieces
@@ -119,24 +64,24 @@ int cut(QStringView line, Pieces &piece)
 int SMsg::parse(const QString &rawLine)
 {
     Q_UNUSED(registered);
-    // The items go first: one may share its text with params.
-    paramList.resize(0);
-    const QString line = isSimplified(rawLine) ? rawLine : rawLine.simplified();
+    const QString line = rawLine.simplified();
     Pieces piece;
     kind = cut(line, piece);
-    assign(from, piece.from);
-    assign(fromNode, piece.fromNode);
-    assign(fromSub, piece.fromSub);
-    assign(to, piece.to);
-    assign(toNode, piece.toNode);
-    assign(toSub, piece.toSub);
-    assign(cmd, piece.cmd);
-    assign(params, piece.params);
+    from = piece.from.toString();
+    fromNode = piece.fromNode.toString();
+    fromSub = piece.fromSub.toString();
+    to = piece.to.toString();
+    toNode = piece.toNode.toString();
+    toSub = piece.toSub.toString();
+    cmd = piece.cmd.toString();
+    params = piece.params.toString();
+    paramList.clear();
     cmdId = NoCommand;
     if (kind == Unparsed)
         return kind;
+    // Simplified: the items are separated by single blanks.
     if (!params.isEmpty())
-        splitSimplified(params, paramList);
+        paramList = params.split(QLatin1Char(' '));
     lookupCmdId();
     return kind;
 }

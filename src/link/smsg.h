@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/commandtable.h"
+
 // One line of the server protocol: sender ">" receiver " " command [params].
 class SMsg
 {
@@ -23,7 +25,7 @@ public:
     QString params;
     QStringList paramList;
     int kind = Unparsed;
-    int cmdId = 14;
+    int cmdId = NoCommand;
 };
 
 Q_DECLARE_METATYPE(SMsg)

@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QStatusBar>
 #include <QStringBuilder>
-#include <QTcpSocket>
 
 #include "app/logmessage.h"
 #include "config/config.h"
@@ -49,7 +48,6 @@ void Body::createLink()
     kavix->clients = ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS")));
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
     connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
-    connect(kavix, &Kavix::linesHandled, this, [this] { dataLog.flush(); });
 }
 
 void Body::createPanels()
@@ -109,8 +107,7 @@ void Body::showLinkState()
     });
     auto lost = [this, server] { statusbar->showMessage(tr("disconnected from %1").arg(server)); };
     connect(kavix, &Kavix::disconnected, this, lost);
-    if (kavix->socket)
-        connect(kavix->socket, &QAbstractSocket::errorOccurred, this, lost);
+    connect(kavix, &Kavix::linkError, this, lost);
 }
 
 void Body::buildPlant()
@@ -139,16 +136,15 @@ void Body::stopAll()
 {
     logMessage(QStringLiteral("Operator: Stop All"));
     for (aNode *node : std::as_const(nodes)) {
-        if (node->type == Valve) {
-            auto *valve = static_cast<aValve *>(node);
+        if (aValve *valve = node->asValve()) {
             valve->vClose();
             // After an emergency stop nothing opens by itself.
             if (valve->stopTimedOpening())
                 logMessage(
                     QStringLiteral("Stop All: timed opening of [%1] stopped").arg(valve->dispName));
         }
-        if (node->type == MFC)
-            static_cast<aMFC *>(node)->applySetPoint(QStringLiteral("0"));
+        if (aMFC *mfc = node->asMfc())
+            mfc->applySetPoint(QStringLiteral("0"));
     }
 }
 
@@ -192,5 +188,7 @@ void Body::controllTimeToOpenClose()
 
 void Body::Exit()
 {
+    // std::exit() runs no destructor of the window: what waits is written now.
+    dataLog.flush();
     std::exit(0);
 }

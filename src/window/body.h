@@ -48,6 +48,7 @@ private slots:
     void doubleClickedInDisplay(QMouseEvent *e);
     void stopAll();
     void record();
+    void flushDataLog();
     void vCtrlMsg();
     void controllTimeToOpenClose();
     void askStat(const SMsg &msg);
@@ -92,6 +93,7 @@ private:
     // First device of each kind and number, as findNode's walk would meet it.
     QHash<quint64, aNode *> firstByKindAndNumber;
     DataLog dataLog;
+    bool dataLogDirty = false;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;

@@ -79,6 +79,11 @@ void placeInGrid(QGridLayout *grid, aNode *device)
     grid->addWidget(device, row, column, rows, columns);
 }
 
+aValve *asValve(aNode *device)
+{
+    return device ? device->asValve() : nullptr;
+}
+
 quint64 kindAndNumber(int type, int number)
 {
     return quint64(quint32(type)) << 32 | quint32(number);
@@ -205,11 +210,11 @@ void Body::buildExclusiveGroups()
     for (const QString &line : config.valueLines(QStringLiteral("EXCLUSIVE"))) {
         const QStringList words = splitWords(line);
         for (qsizetype i = 0; i < words.size(); ++i) {
-            auto *valve = qobject_cast<aValve *>(findNode(words[i].toInt(), Valve));
+            aValve *valve = asValve(findNode(words[i].toInt(), Valve));
             if (!valve)
                 continue;
             for (qsizetype j = 0; j < words.size(); ++j) {
-                auto *partner = qobject_cast<aValve *>(findNode(words[j].toInt(), Valve));
+                aValve *partner = asValve(findNode(words[j].toInt(), Valve));
                 if (j != i && partner)
                     valve->exclusives << partner;
             }
@@ -268,7 +273,7 @@ void Body::buildOpenCloseTimes()
             const QStringList words = splitWordsBeforeHash(line);
             if (words.size() < 3 || words[0].toUpper() != QLatin1String("VALVE"))
                 break;
-            auto *valve = qobject_cast<aValve *>(findNode(words[1].toInt(), Valve));
+            aValve *valve = asValve(findNode(words[1].toInt(), Valve));
             if (!valve)
                 break;
             const double minutes = words[2].toDouble();

@@ -7,7 +7,17 @@
 
 void Body::record()
 {
-    // Lines received together are written together once all are dispatched.
-    dataLog.record(kavix->nodeName, nodes, QDateTime::currentMSecsSinceEpoch(),
-                   kavix->handlingLines());
+    // Records made together (a burst of reported flows) are written together,
+    // once control is back in the event loop.
+    dataLog.record(kavix->nodeName, nodes, QDateTime::currentMSecsSinceEpoch(), true);
+    if (dataLogDirty)
+        return;
+    dataLogDirty = true;
+    QMetaObject::invokeMethod(this, &Body::flushDataLog, Qt::QueuedConnection);
+}
+
+void Body::flushDataLog()
+{
+    dataLogDirty = false;
+    dataLog.flush();
 }

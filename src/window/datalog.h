@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -11,7 +10,7 @@ class aNode;
 
 // The daily data log: one line per record with the state of every controller
 // and every valve. The plant is fixed once built, so its columns are worked out
-// on the first record; the local-time texts are worked out once per second.
+// on the first record; the local date and time texts once per second.
 class DataLog
 {
 public:
@@ -21,30 +20,25 @@ public:
     void flush() { file.flush(); }
 
 private:
+    // A controller's column, kept until its shown flow changes: a record
+    // follows every reported flow, and in a large plant most columns are
+    // those of controllers that did not change.
     struct Flow
     {
-        aMFC *controller = nullptr;
-        QString shown;
+        const aMFC *controller = nullptr;
+        double shown = 0;
         QString column;
     };
 
     void takeColumns(const QList<aNode *> &nodes);
     void takeSecond(const QString &nodeName, qint64 msecsSinceEpoch);
-    const QString &flowColumn(Flow &flow);
-    QString columnFor(const QString &shown);
-    const QString &valveColumns();
+    static QString columnFor(double shown);
 
     LogFile file;
     bool columnsTaken = false;
     QString header;
     QList<Flow> flows;
-    QList<aNode *> valves;
-    // Column texts by shown flow. A flow is shown with one decimal, so a
-    // controller shows few distinct texts; the bound only guards the memory.
-    static constexpr qsizetype maxFlowTexts = 4096;
-    QHash<QString, QString> flowTexts;
-    // "\t1" or "\t0" for every valve, as last recorded.
-    QString valveText;
+    QList<const aNode *> valves;
 
     // The second the texts below belong to.
     bool secondTaken = false;
@@ -52,7 +46,4 @@ private:
     QString secondNodeName;
     QString secondFileName;
     QString secondStamp;
-    QString secondCount;
-    // Qt's text for the milliseconds, by their value.
-    QList<QString> milliseconds;
 };

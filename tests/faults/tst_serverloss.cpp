@@ -101,7 +101,8 @@ void TestServerLoss::checkPanelWorks()
         if (n->type == Valve)
             QVERIFY2(!n->isOn(), qPrintable(n->dispName));
     QCOMPARE(mfc->setSV, 0.0);
-    QVERIFY(dataLogLines() > logged);
+    // Records reach the file together, once back in the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(dataLogLines() > logged, 5000);
     QTest::qWait(100);
     QVERIFY(body->isVisible());
 }

@@ -348,8 +348,9 @@ void TestKavix::dispatchesWhateverReceiver()
     kavix->disConnect();
 }
 
-// Lines that arrive together are dispatched while handlingLines() holds, and
-// linesHandled() follows the last of them.
+// Lines that arrive together are dispatched, then linesHandled() follows the
+// last of them. Their debug traces wait for the end of the round and keep
+// their order; a warning goes out at once, after the traces before it.
 void TestKavix::announcesEndOfReceivedLines()
 {
     auto kavix = makeKavix({"k1"});
@@ -357,14 +358,30 @@ void TestKavix::announcesEndOfReceivedLines()
     QVERIFY(peer);
     QStringList seen;
     const auto note = [&](const QString &what) {
-        seen << what + (kavix->handlingLines() ? QStringLiteral(" held") : QString());
+        seen << what + QStringLiteral(" (%1 traced)").arg(capturedMessages.size());
     };
-    connect(kavix.get(), &Kavix::EvChangedValue, this, [&] { note(QStringLiteral("event")); });
-    connect(kavix.get(), &Kavix::askStat, this, [&] { note(QStringLiteral("stat")); });
+    connect(kavix.get(), &Kavix::EvChangedValue, this, [&](const SMsg &msg) {
+        note(QStringLiteral("event"));
+        kavix->sendEvent(QStringLiteral("7"), QStringLiteral("_ChangedValue ") + msg.params);
+    });
+    connect(kavix.get(), &Kavix::askStat, this, [&] {
+        note(QStringLiteral("stat"));
+        qWarning("warned");
+        note(QStringLiteral("warning"));
+    });
     connect(kavix.get(), &Kavix::linesHandled, this, [&] { note(QStringLiteral("end")); });
-    peer->write("m.1>P _ChangedValue 1\nm.1>P _ChangedValue 2\nt>P Stat\n");
-    QVERIFY(QTest::qWaitFor([&] { return seen.contains(QStringLiteral("end")); }, 5000));
-    QCOMPARE(seen, QStringList({"event held", "event held", "stat held", "end"}));
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    peer->write("m.1>P _ChangedValue 1\nm.1>P _ChangedValue 2\nt>P Stat\nm.1>P _ChangedValue 3\n");
+    const bool ended = QTest::qWaitFor([&] { return !seen.filter(QStringLiteral("end")).isEmpty(); }, 5000);
+    qInstallMessageHandler(previous);
+    QVERIFY(ended);
+    QCOMPARE(seen, QStringList({"event (0 traced)", "event (0 traced)", "stat (0 traced)",
+                                "warning (3 traced)", "event (3 traced)", "end (4 traced)"}));
+    QCOMPARE(capturedMessages,
+             QStringList({"sending event Plumvane.7>System _Ev_ChangedValue 1",
+                          "sending event Plumvane.7>System _Ev_ChangedValue 2", "warned",
+                          "sending event Plumvane.7>System _Ev_ChangedValue 3"}));
     kavix->disConnect();
 }
 

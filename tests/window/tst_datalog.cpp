@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include <QDateTime>
@@ -32,9 +33,10 @@ QString plainFile(qint64 ms)
            QStringLiteral(".log");
 }
 
-void setFlow(aMFC *mfc, const QString &text)
+// A reported flow, in device units; unfed controllers show it as it is.
+void setFlow(aMFC *mfc, double flow)
 {
-    mfc->findChild<QLineEdit *>(QStringLiteral("Floating"))->setText(text);
+    mfc->setFloating(flow);
 }
 
 } // namespace
@@ -50,6 +52,7 @@ private slots:
     void stampsMatchQt_data();
     void stampsMatchQt();
     void columnsFollowTheDevices();
+    void keptColumnsFollowTheNumbers();
     void heldLinesWaitForFlush();
 
 private:
@@ -130,12 +133,12 @@ void TestDataLog::columnsFollowTheDevices()
     const QList<aNode *> nodes{v1, m1, v2, m2};
     const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
     DataLog log;
-    setFlow(m1, QStringLiteral("  1.5"));
+    setFlow(m1, 1.5);
     log.record(QStringLiteral("T"), nodes, ms, false);
-    setFlow(m2, QStringLiteral("1234567.8"));
+    setFlow(m2, 1234567.8);
     v2->vOpen(true);
     log.record(QStringLiteral("T"), nodes, ms + 1, false);
-    setFlow(m1, QStringLiteral("not a number"));
+    setFlow(m1, 0);
     v2->vOpen(false);
     v1->vOpen(true);
     log.record(QStringLiteral("T"), nodes, ms + 2, false);
@@ -149,6 +152,31 @@ void TestDataLog::columnsFollowTheDevices()
              QStringLiteral("1.5\t1.23457e+06\t0\t1"));
     QCOMPARE(lines.at(3).section(QLatin1Char('\t'), 1, 4), QStringLiteral("0\t1.23457e+06\t1\t0"));
     QCOMPARE(lines.at(4), QString());
+}
+
+// A column is kept until its controller's shown flow changes: every line
+// holds what Qt makes of the shown number itself, signs of zero and NaN included.
+void TestDataLog::keptColumnsFollowTheNumbers()
+{
+    auto *m = new aMFC("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0, nullptr);
+    QWidget owner;
+    m->setParent(&owner);
+    const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    const double flows[] = {2.25, 2.25, 0.0, -0.0, -0.04, 0.04, std::nan(""), std::nan(""), 1e300,
+                            1e300, 7.95, 2.25};
+    QStringList expected;
+    {
+        DataLog log;
+        for (const double flow : flows) {
+            setFlow(m, flow);
+            log.record(QStringLiteral("T"), {m}, ms, true);
+            expected << QStringLiteral("%1").arg(m->displayedFlow());
+        }
+    }
+    QStringList columns;
+    for (const QString &line : readAll(plainFile(ms)).split(QLatin1Char('\n')).mid(1, 12))
+        columns << line.section(QLatin1Char('\t'), 1, 1);
+    QCOMPARE(columns, expected);
 }
 
 // Held lines are written by the next flush, or by the next line written at

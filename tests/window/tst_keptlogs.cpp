@@ -49,11 +49,15 @@ void TestKeptLogs::nothingLostWhileLogsAreBlocked()
     QPushButton *button = body.plant().at(0)->findChild<QPushButton *>("B");
     for (int i = 0; i < 3; ++i)
         button->click();
+    // The records are written from the event loop: let it try while the way is blocked.
+    QCoreApplication::processEvents();
     QVERIFY(QDir().rmdir(dataLog));
     QVERIFY(QDir().rmdir("log.log"));
     button->click(); // closes: a data line only
     button->click(); // opens: a data line and an interlock check
 
+    // The records of these clicks are written together, from the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(readLines(dataLog).size() == 7, 5000);
     const QStringList data = readLines(dataLog);
     QCOMPARE(data.value(0), QString("#Time\tAr L1\tN2 L2"));
     QStringList states;

@@ -367,6 +367,7 @@ void TestPlantRun::dataLog()
     const qsizetype before = lines.size();
     delete rig->body;
     rig->body = new Body;
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(dataLogName()).count('\n'), before + 1, 5000);
     const QStringList after = readFile(dataLogName()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(after.size(), before + 1);
     QCOMPARE(after.filter("#Time").size(), 1);
