@@ -26,8 +26,8 @@ void Body::setupAlarms()
     for (aNode *node : std::as_const(nodes)) {
         if (node->type == Valve || node->type == MFC)
             alarmDisplay->watchPanel(node);
-        if (node->type == MFC)
-            watchFlow(static_cast<aMFC *>(node));
+        if (aMFC *mfc = node->asMfc())
+            watchFlow(mfc);
     }
 }
 
