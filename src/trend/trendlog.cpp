@@ -1,0 +1,64 @@
+#include "trend/trendlog.h"
+
+#include <algorithm>
+
+#include "trend/datalogreader.h"
+
+namespace {
+
+// How many columns at the end are valves.
+qsizetype valveColumns(const QList<TrendSeries> &columns, const QList<bool> &binary,
+                       const QStringList &knownValves)
+{
+    qsizetype count = 0;
+    if (!knownValves.isEmpty() && knownValves.size() <= columns.size()) {
+        const qsizetype first = columns.size() - knownValves.size();
+        bool same = true;
+        for (qsizetype i = 0; i < knownValves.size(); ++i)
+            same = same && columns.at(first + i).name == knownValves.at(i);
+        if (same)
+            return knownValves.size();
+    }
+    while (count < columns.size() && binary.at(columns.size() - 1 - count))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+bool TrendLog::load(const QString &logPath, const QStringList &knownValves)
+{
+    *this = TrendLog();
+    path = logPath;
+    DataLogReader reader;
+    if (!reader.open(logPath)) {
+        errorText = reader.errorText();
+        return false;
+    }
+    QList<TrendSeries> columns;
+    for (const QString &name : reader.names())
+        columns.append(TrendSeries(name));
+    QList<bool> binary(columns.size(), true);
+    DataLogLine line;
+    bool first = true;
+    while (reader.next(line)) {
+        const qint64 msecs = line.msecs();
+        firstMsecs = first ? msecs : std::min(firstMsecs, msecs);
+        lastMsecs = first ? msecs : std::max(lastMsecs, msecs);
+        first = false;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const double value = line.values.at(i);
+            binary[i] = binary.at(i) && (value == 0 || value == 1);
+            columns[i].append(msecs, value);
+        }
+    }
+    errorText = reader.errorText();
+    dataLines = reader.dataLines();
+    skippedLines = reader.skippedLines();
+    for (TrendSeries &column : columns)
+        column.sortByTime();
+    const qsizetype firstValve = columns.size() - valveColumns(columns, binary, knownValves);
+    flows = columns.first(firstValve);
+    valves = columns.sliced(firstValve);
+    return errorText.isEmpty();
+}
