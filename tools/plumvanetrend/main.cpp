@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include "app/startup.h"
 #include "trend/datalogreader.h"
 #include "trend/trendcsv.h"
 #include "trend/trendlog.h"
@@ -134,6 +135,7 @@ int main(int argc, char *argv[])
     previousHandler = qInstallMessageHandler(dropPlatformChatter);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("plumvane-trend"));
+    QApplication::setApplicationVersion(programVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -141,6 +143,7 @@ int main(int argc, char *argv[])
         "valves as open/closed strips), or writes it as comma-separated values with\n"
         "a header \"time,unix_seconds,NAME,...\" that spreadsheets read as they are."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption pngOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                        QStringLiteral("Write the picture to OUT.png."),
                                        QStringLiteral("OUT.png"));
@@ -163,6 +166,8 @@ int main(int argc, char *argv[])
         return fail(inputError, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
     const QStringList logs = parser.positionalArguments();
     if (logs.size() != 1)
         return fail(inputError, QStringLiteral("give one data log (see --help)"));
