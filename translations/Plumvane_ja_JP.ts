@@ -100,6 +100,42 @@
         <source>disconnected from %1</source>
         <translation>%1 から切断</translation>
     </message>
+    <message>
+        <source>The gas lines of the plant, lit where gas flows; double-click a valve to open or close it</source>
+        <translation>プラントのガスライン。ガスが流れている所は色が変わります。バルブをダブルクリックすると開閉します</translation>
+    </message>
+    <message>
+        <source>About Plumvane</source>
+        <translation>Plumvane について</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>%1 (cannot be opened)</source>
+        <translation>%1 (開けません)</translation>
+    </message>
+    <message>
+        <source>Plumvane %1
+Qt %2
+Configuration file: %3
+Server: %4:%5, node %6
+Logs in: %7</source>
+        <translation>Plumvane %1
+Qt %2
+設定ファイル: %3
+サーバー: %4:%5、ノード %6
+ログの保存先: %7</translation>
+    </message>
+    <message>
+        <source>Cannot open the configuration file &quot;%1&quot;: the plant is empty.</source>
+        <translation>設定ファイル「%1」を開けません。プラントは空です。</translation>
+    </message>
+    <message>
+        <source>Configuration file</source>
+        <translation>設定ファイル</translation>
+    </message>
 </context>
 <context>
     <name>GView</name>
@@ -146,6 +182,34 @@
         <source>Set</source>
         <translation>設定</translation>
     </message>
+    <message>
+        <source>Opening while the controller has a set value other than 0, Closing at 0</source>
+        <translation>設定値が 0 以外のとき Opening、0 のとき Closing</translation>
+    </message>
+    <message>
+        <source>Present flow in display units (the Info box shows the factors)</source>
+        <translation>現在の流量 (表示単位。係数は情報ボックスに表示)</translation>
+    </message>
+    <message>
+        <source>Send the new set value to the controller</source>
+        <translation>新しい設定値をマスフロに送信します</translation>
+    </message>
+    <message>
+        <source>Set value to send, in display units: Enter or Set sends it</source>
+        <translation>送信する設定値 (表示単位)。Enter または「設定」で送信します</translation>
+    </message>
+    <message>
+        <source>Set value the controller reports, in display units</source>
+        <translation>マスフロが報告している設定値 (表示単位)</translation>
+    </message>
+    <message>
+        <source>Show the conversion factors and the values in device units</source>
+        <translation>コンバージョンファクターと機器単位の数値を表示します</translation>
+    </message>
+    <message>
+        <source>Purge magnification: the set value sent is multiplied by it; Enter applies it</source>
+        <translation>パージ倍率: 送信する設定値にこの倍率を掛けます。Enter で適用します</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -168,6 +232,18 @@
     <message>
         <source>Alarm List...</source>
         <translation>警報一覧...</translation>
+    </message>
+    <message>
+        <source>Close every valve and set every mass-flow controller to 0</source>
+        <translation>全バルブを閉じ、全マスフロの設定値を 0 にします</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>About Plumvane</source>
+        <translation>Plumvane について</translation>
     </message>
 </context>
 <context>
@@ -214,6 +290,10 @@
         <source>%1: a negative purge magnification is not applied</source>
         <translation>%1: 負のパージ倍率は適用されません</translation>
     </message>
+    <message>
+        <source>Info: %1</source>
+        <translation>情報: %1</translation>
+    </message>
 </context>
 <context>
     <name>aValve</name>
@@ -236,6 +316,53 @@
     <message>
         <source>On/Off</source>
         <translation>開/閉</translation>
+    </message>
+    <message>
+        <source>Time until the valve opens by itself (minutes:seconds); type minutes to change it, 0 turns it off</source>
+        <translation>バルブが自動で開くまでの時間 (分:秒)。分を入力すると変更、0 で無効</translation>
+    </message>
+    <message>
+        <source>Time until the valve closes by itself (minutes:seconds); type minutes to change it, 0 turns it off</source>
+        <translation>バルブが自動で閉じるまでの時間 (分:秒)。分を入力すると変更、0 で無効</translation>
+    </message>
+    <message>
+        <source>Open or close the valve: Opening when open, Closing when closed</source>
+        <translation>バルブを開閉します。開いているとき Opening、閉じているとき Closing</translation>
+    </message>
+</context>
+<context>
+    <name>TimedActionsDialog</name>
+    <message>
+        <source>Time To Open Close</source>
+        <translation>自動開閉時間</translation>
+    </message>
+    <message>
+        <source>Minutes after which a valve opens or closes by itself; 0 turns it off. Changes last until the program ends.</source>
+        <translation>バルブが自動で開く・閉じるまでの時間 (分)。0 で無効。変更はプログラム終了まで有効です。</translation>
+    </message>
+    <message>
+        <source>Valve</source>
+        <translation>バルブ</translation>
+    </message>
+    <message>
+        <source>Time to open [min]</source>
+        <translation>自動開までの時間 [分]</translation>
+    </message>
+    <message>
+        <source>Time to close [min]</source>
+        <translation>自動閉までの時間 [分]</translation>
+    </message>
+    <message>
+        <source>Minutes until the valve opens by itself after it closed; 0 = off</source>
+        <translation>バルブが閉じてから自動で開くまでの時間 (分)。0 = 無効</translation>
+    </message>
+    <message>
+        <source>Minutes until the valve closes by itself after it opened; 0 = off</source>
+        <translation>バルブが開いてから自動で閉じるまでの時間 (分)。0 = 無効</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("plumvane")));
     config.parseCommandLine(argc, argv);
     const QString path = configFilePath(config, QCoreApplication::applicationDirPath());
-    config.readFile(path);
+    configFileUse() = {path, configFileNamed(config), config.readFile(path)};
 
     QTranslator translator;
     if (japaneseRequested(argumentList(argc, argv)) &&

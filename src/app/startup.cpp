@@ -42,6 +42,17 @@ QString usageText()
 
 } // namespace
 
+ConfigFileUse &configFileUse()
+{
+    static ConfigFileUse use;
+    return use;
+}
+
+bool configFileNamed(const Config &settings)
+{
+    return hasKey(settings, QStringLiteral("-c")) || hasKey(settings, QStringLiteral("-config"));
+}
+
 QString configFilePath(const Config &settings, const QString &applicationDir)
 {
     QString path = QFileInfo(QDir(applicationDir).filePath(QStringLiteral("Plumvane.cfg")))

@@ -12,6 +12,19 @@ enum class StartupRequest { RunPanel, PrintHelp, PrintVersion };
 // (links followed), unless "-c" or, above it, "-config" names another.
 QString configFilePath(const Config &settings, const QString &applicationDir);
 
+// The configuration file start-up chose, whether "-c" or "-config" named
+// it, and whether it could be read: the window reports it.
+struct ConfigFileUse
+{
+    QString path;
+    bool named = false;
+    bool read = false;
+};
+ConfigFileUse &configFileUse();
+
+// "-c" or "-config" is among the settings.
+bool configFileNamed(const Config &settings);
+
 // The last "-j" or "-e" among the arguments decides; Japanese by default.
 bool japaneseRequested(const QStringList &arguments);
 

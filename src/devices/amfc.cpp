@@ -63,6 +63,7 @@ aMFC::aMFC(QString name, QString geometry, QString gasText, double cf, QString d
     Purge->setText(QStringLiteral("1"));
 
     infoBox = new QMessageBox;
+    infoBox->setWindowTitle(tr("Info: %1").arg(dispName.trimmed().isEmpty() ? name : dispName));
     DispName->setText(dispName);
 
     if (kavix) {

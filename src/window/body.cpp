@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <QDebug>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
@@ -32,6 +31,7 @@ Body::Body() : QMainWindow(nullptr)
     kavix->connectToServer();
     showLinkState();
     connectCanvasAndButtons();
+    setupOperatorAids();
     show();
 }
 
@@ -179,11 +179,6 @@ void Body::AskIsBusy(const SMsg &msg)
 void Body::vCtrlMsg()
 {
     exclusiveBox->show();
-}
-
-void Body::controllTimeToOpenClose()
-{
-    qDebug() << "controllTimeToOpenClose";
 }
 
 void Body::Exit()

@@ -19,6 +19,7 @@ class GView;
 class Kavix;
 class QGridLayout;
 class QMessageBox;
+class TimedActionsDialog;
 class aMFC;
 class aNode;
 
@@ -37,6 +38,9 @@ public:
     Kavix *link() const { return kavix; }
     GView *canvas() const { return display; }
     QMessageBox *exclusiveWarning() const { return exclusiveBox; }
+    TimedActionsDialog *timedActionsDialog() const { return timedActions; }
+    QMessageBox *aboutPlumvane() const { return aboutBox; }
+    QMessageBox *unreadConfigWarning() const { return unreadConfigBox; }
     AlarmModel *alarmList() const { return alarms; }
     AlarmDisplay *alarmMarking() const { return alarmDisplay; }
 
@@ -55,6 +59,13 @@ private slots:
     void AskIsBusy(const SMsg &msg);
 
 private:
+    // Keyboard order, hints, the Help menu, the timed-settings dialog and
+    // the report of a configuration file that could not be read.
+    void setupOperatorAids();
+    void orderTabs();
+    void showAbout();
+    QString aboutText() const;
+    void reportUnreadConfig();
     void createLink();
     void createPanels();
     void createExclusiveBox();
@@ -87,6 +98,9 @@ private:
     GView *display = nullptr;
     Kavix *kavix = nullptr;
     QMessageBox *exclusiveBox = nullptr;
+    QMessageBox *aboutBox = nullptr;
+    QMessageBox *unreadConfigBox = nullptr;
+    TimedActionsDialog *timedActions = nullptr;
     AlarmModel *alarms = nullptr;
     AlarmDisplay *alarmDisplay = nullptr;
     QList<aNode *> nodes;

@@ -16,6 +16,7 @@
 #include "diagram/gview.h"
 #include "window/deviceref.h"
 #include "window/linkorder.h"
+#include "window/valvetime.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ int kindOfWord(const QString &word)
     if (word == QLatin1String("MFC"))
         return MFC;
     return 3;
-}
-
-QString generalFormat(double value)
-{
-    return QStringLiteral("%1").arg(value);
 }
 
 // Far rows and columns make the grid allocate without end, negative ones
@@ -276,17 +272,7 @@ void Body::buildOpenCloseTimes()
             aValve *valve = asValve(findNode(words[1].toInt(), Valve));
             if (!valve)
                 break;
-            const double minutes = words[2].toDouble();
-            if (opening) {
-                valve->setTimeToOpen(minutes);
-                valve->showTimeToOpenField();
-            } else {
-                valve->setTimeToClose(minutes);
-                valve->showTimeToCloseField();
-            }
-            logMessage((opening ? QStringLiteral("Setting a time to open:: for %1 : %2")
-                                : QStringLiteral("Setting a time to close:: for %1 : %2"))
-                           .arg(valve->dispName, generalFormat(minutes)));
+            setValveTime(valve, opening, words[2].toDouble(), QString());
         }
     }
 }

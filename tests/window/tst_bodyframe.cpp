@@ -103,11 +103,12 @@ void TestBodyFrame::menu()
 {
     Body body;
     const QList<QAction *> menus = body.menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(menus.first()->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->text(), QString("Alarms"));
     QCOMPARE(menus.at(1)->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->menu()->actions().first()->text(), QString("Alarm List..."));
+    QCOMPARE(menus.last()->text(), QString("Help"));
     QCOMPARE(body.findChild<QPushButton *>("StopAll")->styleSheet(),
              QString("background-color: rgb(255, 128, 128);"));
     QCOMPARE(body.size(), QSize(565, 573).expandedTo(body.minimumSize()));

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include "config/config.h"
 #include "diagram/gview.h"
 #include "window/body.h"
+#include "window/timedactionsdialog.h"
 
 namespace {
 
@@ -90,11 +92,39 @@ QString describe(QWidget *w, const QString &text)
 
 // What an operator could not read: texts with missing glyphs and texts cut
 // by their widget. An elided text is fine when its tooltip shows all of it.
-QStringList unreadable(QMainWindow &window)
+QStringList unreadable(QWidget &window)
 {
     QStringList found;
     if (!hasAllGlyphs(window.windowTitle(), window.font()))
         found << QStringLiteral("window title \"%1\" lacks glyphs").arg(window.windowTitle());
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        QString text;
+        const int room = roomForText(w, text);
+        if (room < 0 || text.isEmpty() || !w->isVisibleTo(&window))
+            continue;
+        if (!hasAllGlyphs(text, w->font()))
+            found << describe(w, text) + QStringLiteral(" lacks glyphs");
+        auto *label = qobject_cast<QLabel *>(w);
+        if (label && label->wordWrap()) {
+            // A wrapped text is cut when its lines need more height.
+            const int high = label->heightForWidth(label->width());
+            if (high > label->height())
+                found << describe(w, text) + QStringLiteral(" needs %1 px high, has %2")
+                                                 .arg(high)
+                                                 .arg(label->height());
+            continue;
+        }
+        const int needed = textWidth(text, w->fontMetrics());
+        if (needed > room && !w->toolTip().contains(text))
+            found << describe(w, text) +
+                         QStringLiteral(" needs %1 px, has %2").arg(needed).arg(room);
+    }
+    return found;
+}
+
+QStringList unreadable(QMainWindow &window)
+{
+    QStringList found = unreadable(static_cast<QWidget &>(window));
     for (QAction *menu : window.menuBar()->actions()) {
         QList<QAction *> actions{menu};
         if (menu->menu())
@@ -107,18 +137,6 @@ QStringList unreadable(QMainWindow &window)
     const QString status = window.statusBar()->currentMessage();
     if (!hasAllGlyphs(status, window.statusBar()->font()))
         found << QStringLiteral("status \"%1\" lacks glyphs").arg(status);
-    for (QWidget *w : window.findChildren<QWidget *>()) {
-        QString text;
-        const int room = roomForText(w, text);
-        if (room < 0 || text.isEmpty() || !w->isVisibleTo(&window))
-            continue;
-        if (!hasAllGlyphs(text, w->font()))
-            found << describe(w, text) + QStringLiteral(" lacks glyphs");
-        const int needed = textWidth(text, w->fontMetrics());
-        if (needed > room && !w->toolTip().contains(text))
-            found << describe(w, text) +
-                         QStringLiteral(" needs %1 px, has %2").arg(needed).arg(room);
-    }
     return found;
 }
 
@@ -151,6 +169,8 @@ private slots:
     void languages_data();
     void defaultSize_data() { languages_data(); }
     void defaultSize();
+    void dialogs_data() { languages_data(); }
+    void dialogs();
     void minimumSize_data() { languages_data(); }
     void minimumSize();
 
@@ -215,6 +235,32 @@ void TestScreenFit::defaultSize()
              qPrintable(picture));
     QVERIFY2(wholeOnScreen(body.findChild<QPushButton *>(QStringLiteral("StopAll"))),
              qPrintable(picture));
+}
+
+// The windows the menus open, with the plant's names in them.
+void TestScreenFit::dialogs()
+{
+    QFETCH(bool, japanese);
+    useLanguage(japanese);
+    Body body;
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    body.findChild<QAction *>(QStringLiteral("actionControllTimeToOpenClose"))->trigger();
+    body.findChild<QAction *>(QStringLiteral("actionAbout"))->trigger();
+    const QList<QWidget *> windows{body.timedActionsDialog(), body.aboutPlumvane()};
+    for (QWidget *window : windows) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        settle(*window);
+        const QString picture = QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-%2-x%3.png")
+                                    .arg(window->metaObject()->className(), QTest::currentDataTag(),
+                                         qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+        window->grab().save(picture);
+        const QStringList problems = unreadable(*window);
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(problems.join(QStringLiteral("; ")) + " in " + picture));
+        QVERIFY2(window->screen()->availableGeometry().contains(window->frameGeometry()),
+                 qPrintable(picture));
+        window->hide();
+    }
 }
 
 void TestScreenFit::minimumSize()

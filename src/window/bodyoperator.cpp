@@ -1,0 +1,127 @@
+// What helps the operator find the way: keyboard order, hints, the Help
+// menu, the timed-settings dialog and the report of an unread configuration.
+#include "window/body.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include "app/startup.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
+#include "diagram/gview.h"
+#include "link/kavix.h"
+#include "window/timedactionsdialog.h"
+
+namespace {
+
+// A panel's fields and buttons in the order Tab visits them; read-only
+// fields take no tab focus.
+QStringList tabOrderOf(const aNode *device)
+{
+    if (device->type == Valve)
+        return {QStringLiteral("B"), QStringLiteral("DispTimeToOpen"),
+                QStringLiteral("DispTimeToClose")};
+    return {QStringLiteral("NewSetPoint"), QStringLiteral("Purge"),
+            QStringLiteral("UpdateSetPoint"), QStringLiteral("InfoB")};
+}
+
+} // namespace
+
+void Body::setupOperatorAids()
+{
+    display->setToolTip(tr("The gas lines of the plant, lit where gas flows; "
+                           "double-click a valve to open or close it"));
+    orderTabs();
+    connect(actionAbout, &QAction::triggered, this, &Body::showAbout);
+    reportUnreadConfig();
+}
+
+// Panel by panel as they stand on the screen, grid by grid from the top,
+// then Stop All.
+void Body::orderTabs()
+{
+    QList<aNode *> panels;
+    for (aNode *node : std::as_const(nodes)) {
+        if (node->type == Valve || node->type == MFC)
+            panels << node;
+    }
+    const int valveRow = panelRow("VALVE_PANEL", "2");
+    const int mfcRow = panelRow("MFC_PANEL", "0");
+    auto place = [&](const aNode *n) {
+        return std::make_tuple(n->type == Valve ? valveRow : mfcRow, n->type, n->gridY, n->gridX);
+    };
+    std::stable_sort(panels.begin(), panels.end(),
+                     [&](const aNode *a, const aNode *b) { return place(a) < place(b); });
+    QList<QWidget *> chain;
+    for (aNode *panel : std::as_const(panels)) {
+        for (const QString &name : tabOrderOf(panel)) {
+            if (auto *w = panel->findChild<QWidget *>(name))
+                chain << w;
+        }
+    }
+    chain << StopAll;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void Body::controllTimeToOpenClose()
+{
+    if (!timedActions) {
+        QList<aValve *> valves;
+        for (aNode *node : std::as_const(nodes)) {
+            if (node->type == Valve)
+                valves << static_cast<aValve *>(node);
+        }
+        timedActions = new TimedActionsDialog(valves, this);
+    } else if (!timedActions->isVisible()) {
+        timedActions->load();
+    }
+    timedActions->show();
+    timedActions->raise();
+    timedActions->activateWindow();
+}
+
+void Body::showAbout()
+{
+    if (!aboutBox) {
+        aboutBox = new QMessageBox(QMessageBox::Information, tr("About Plumvane"), QString(),
+                                   QMessageBox::Ok, this);
+        aboutBox->setWindowModality(Qt::NonModal);
+    }
+    aboutBox->setText(aboutText());
+    aboutBox->show();
+}
+
+QString Body::aboutText() const
+{
+    const ConfigFileUse &use = configFileUse();
+    QString file = use.path.isEmpty() ? tr("none") : QDir::toNativeSeparators(use.path);
+    if (!use.path.isEmpty() && !use.read)
+        file = tr("%1 (cannot be opened)").arg(file);
+    return tr("Plumvane %1\nQt %2\nConfiguration file: %3\nServer: %4:%5, node %6\n"
+              "Logs in: %7")
+        .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(qVersion()), file,
+             kavix->host, kavix->port, kavix->nodeName,
+             QDir::toNativeSeparators(QDir::currentPath()));
+}
+
+// A newcomer with a typo in "-c" must learn why the window is empty.
+void Body::reportUnreadConfig()
+{
+    const ConfigFileUse &use = configFileUse();
+    if (!use.named || use.read)
+        return;
+    const QString text = tr("Cannot open the configuration file \"%1\": the plant is empty.")
+                             .arg(QDir::toNativeSeparators(use.path));
+    statusbar->addPermanentWidget(new QLabel(text));
+    unreadConfigBox = new QMessageBox(QMessageBox::Warning, tr("Configuration file"), text,
+                                      QMessageBox::Ok, this);
+    unreadConfigBox->setWindowModality(Qt::NonModal);
+    // After the window itself, once the event loop runs.
+    QMetaObject::invokeMethod(unreadConfigBox, &QWidget::show, Qt::QueuedConnection);
+}
