@@ -89,6 +89,20 @@
         <translation>排他制御されているバルブです。同時に開くには設定ファイルを変更する必要があります。</translation>
     </message>
     <message>
+        <source>Not sent: no link to the server</source>
+        <translation>送信されませんでした: サーバーとの接続がありません</translation>
+    </message>
+</context>
+<context>
+    <name>GView</name>
+    <message>
+        <source>Frame</source>
+        <translation>状態描画</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStateLabel</name>
+    <message>
         <source>connecting to %1</source>
         <translation>%1 に接続中</translation>
     </message>
@@ -135,13 +149,6 @@ Qt %2
     <message>
         <source>Configuration file</source>
         <translation>設定ファイル</translation>
-    </message>
-</context>
-<context>
-    <name>GView</name>
-    <message>
-        <source>Frame</source>
-        <translation>状態描画</translation>
     </message>
 </context>
 <context>
@@ -293,6 +300,17 @@ Qt %2
     <message>
         <source>Info: %1</source>
         <translation>情報: %1</translation>
+    </message>
+</context>
+<context>
+    <name>aNode</name>
+    <message>
+        <source>Not answering: its device node left two state queries in a row unanswered</source>
+        <translation>応答なし: デバイスノードが状態の問い合わせに2回続けて応答していません</translation>
+    </message>
+    <message>
+        <source>Not live: no link to the server</source>
+        <translation>最新ではありません: サーバーとの接続がありません</translation>
     </message>
 </context>
 <context>

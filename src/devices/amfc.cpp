@@ -139,6 +139,12 @@ void aMFC::connected0()
     const QString system = QStringLiteral("System");
     kavix->send(name, system, QStringLiteral("flgon %1").arg(devNode), QString());
     kavix->send(name, system, QStringLiteral("flgon %1").arg(address), QString());
+    sendStateQueries();
+}
+
+void aMFC::sendStateQueries()
+{
+    const QString address = deviceAddress();
     kavix->send(name, address, QStringLiteral("GetValue"), QString());
     kavix->send(name, address, QStringLiteral("GetSettingValue"), QString());
 }
@@ -182,6 +188,9 @@ bool aMFC::applyTypedSetPoint()
 
 void aMFC::operatorSetPoint()
 {
+    if (kavix && !kavix->allowAction(QStringLiteral("Set [%1] to %2")
+                                         .arg(dispName, general(NewSetPoint->text().toDouble()))))
+        return;
     if (applyTypedSetPoint())
         logMessage(
             QStringLiteral("Operator: Set [%1] to %2").arg(dispName, general(appliedSetPoint)));
@@ -189,14 +198,19 @@ void aMFC::operatorSetPoint()
 
 void aMFC::AnsGetValue(const SMsg &msg)
 {
-    if (isFromDevice(msg) && !msg.paramList.isEmpty())
+    if (!isFromDevice(msg))
+        return;
+    noteAnswer();
+    if (!msg.paramList.isEmpty())
         setFloating(msg.paramList.at(0).toDouble());
 }
 
 void aMFC::AnsGetSettingValue(const SMsg &msg)
 {
-    if (isFromDevice(msg))
-        newSettingValue(msg);
+    if (!isFromDevice(msg))
+        return;
+    noteAnswer();
+    newSettingValue(msg);
 }
 
 void aMFC::noticedNewValue(const SMsg &msg)
@@ -271,6 +285,13 @@ void aMFC::newPurge()
     }
     // Enter on an unchanged field is no action of the operator.
     const bool changed = mag != purgeMag;
+    // Shows again what takes effect, since nothing changes without a link.
+    if (changed && kavix &&
+        !kavix->allowAction(
+            QStringLiteral("Purge magnification of [%1] to %2").arg(dispName, general(mag)))) {
+        setPurge(purgeMag);
+        return;
+    }
     setPurge(mag);
     if (changed)
         logMessage(QStringLiteral("Operator: Purge magnification of [%1] to %2")

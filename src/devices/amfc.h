@@ -79,6 +79,9 @@ private slots:
     void showShownFlow();
     void operatorSetPoint();
 
+protected:
+    void sendStateQueries() override;
+
 private:
     void showFlow(double val, double toDisp);
     // Sends the typed set point; false when it was refused.

@@ -3,12 +3,14 @@
 #include <climits>
 
 #include <QDebug>
+#include <QTimer>
 
 #include "app/logmessage.h"
 #include "config/itemline.h"
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "devices/gasrouting.h"
+#include "devices/liveoverlay.h"
 #include "devices/nodewalk.h"
 #include "devices/ticktimer.h"
 #include "link/kavix.h"
@@ -86,8 +88,13 @@ aNode::aNode(QString name, QString geometry, int type, QString gasText, double c
     connect(closeTimer, &QTimer::timeout, this, &aNode::timeToClose);
     connect(openTimer, &TickTimer::tick, this, &aNode::timeToOpenTick);
     connect(closeTimer, &TickTimer::tick, this, &aNode::timeToCloseTick);
-    if (kavix)
+    if (kavix) {
         connect(kavix, &Kavix::ready, this, &aNode::connected);
+        connect(kavix, &Kavix::linkLost, this, &aNode::linkLost);
+        // Nothing shown is live before the first verdict.
+        shownLive = kavix->isLinked();
+        showLiveness();
+    }
 }
 
 aNode::~aNode()
@@ -243,7 +250,92 @@ void aNode::connected()
         connect(kavix, &Kavix::AskGetMinFlow, this, &aNode::AskGetMinFlow);
         connect(kavix, &Kavix::AskIsBusy, this, &aNode::AskIsBusy);
     }
+    shownLive = true;
+    showLiveness();
     connected0();
+    startPolling();
+}
+
+void aNode::linkLost()
+{
+    if (pollTimer)
+        pollTimer->stop();
+    shownLive = false;
+    showLiveness();
+}
+
+void aNode::setPollInterval(int ms, int offsetMs)
+{
+    pollMs = qMax(0, ms);
+    pollOffsetMs = qBound(0, offsetMs, pollMs);
+    if (!pollTimer) {
+        pollTimer = new QTimer(this);
+        connect(pollTimer, &QTimer::timeout, this, &aNode::poll);
+    }
+    pollTimer->stop();
+    if (kavix && kavix->isLinked())
+        startPolling();
+}
+
+void aNode::startPolling()
+{
+    // The first queries have just gone out; the first poll judges them.
+    answeredSincePoll = false;
+    unansweredPolls = 0;
+    if (pollTimer && pollMs > 0 && !devNode.isEmpty())
+        pollTimer->start(pollMs + pollOffsetMs);
+}
+
+void aNode::poll()
+{
+    if (!kavix || !kavix->isLinked())
+        return;
+    if (pollTimer->interval() != pollMs)
+        pollTimer->setInterval(pollMs);
+    if (!answeredSincePoll && unansweredPolls < 2 && ++unansweredPolls == 2)
+        setAnswering(false);
+    answeredSincePoll = false;
+    sendStateQueries();
+}
+
+void aNode::noteAnswer()
+{
+    answeredSincePoll = true;
+    unansweredPolls = 0;
+    setAnswering(true);
+}
+
+void aNode::setAnswering(bool isAnswering)
+{
+    if (answering == isAnswering)
+        return;
+    answering = isAnswering;
+    const QString named = QStringLiteral("[%1]").arg(dispName);
+    logMessage((answering ? QStringLiteral("Answer again from ") : QStringLiteral("No answer from ")) +
+               named);
+    showLiveness();
+    if (answering)
+        emit answeringAgain();
+    else
+        emit notAnswering();
+}
+
+void aNode::showLiveness()
+{
+    if (!overlay) {
+        if (shownLive && answering)
+            return;
+        overlay = new LiveOverlay(this);
+        ownToolTip = toolTip();
+    }
+    overlay->showState(shownLive, answering);
+    if (!answering)
+        setToolTip(tr("Not answering: its device node left two state queries in a row "
+                      "unanswered"));
+    else if (!shownLive)
+        setToolTip(tr("Not live: no link to the server"));
+    else
+        setToolTip(ownToolTip);
 }
 
 bool aNode::isMine(const SMsg &msg) const

@@ -9,7 +9,9 @@
 #include "link/smsg.h"
 
 class Kavix;
+class LiveOverlay;
 class NodeWalk;
+class QTimer;
 class TickTimer;
 class aMFC;
 class aValve;
@@ -52,6 +54,13 @@ public:
     void setPurgeUpstream(double mag);
     bool isMine(const SMsg &msg) const;
     QString nowGasText();
+    // Asks for the device's state again every ms while linked, the first time
+    // offsetMs later than the rest (so a large plant does not ask all at once).
+    void setPollInterval(int ms, int offsetMs = 0);
+    // False once two polls in a row went unanswered, until an answer comes.
+    bool isAnswering() const { return answering; }
+    // What is shown comes from a live link (or there is no link to have).
+    bool isShownLive() const { return shownLive; }
 
     bool stat = true;
     Kavix *kavix = nullptr;
@@ -92,6 +101,10 @@ signals:
     void timeToClose();
     void timeToOpenTick(int remain_msec);
     void timeToCloseTick(int remain_msec);
+    // The device node left two polls in a row unanswered.
+    void notAnswering();
+    // It answered again after notAnswering().
+    void answeringAgain();
 
 private slots:
     virtual void newFromStat() {}
@@ -105,6 +118,10 @@ private slots:
 protected:
     // Upstream devices through which gas now flows into this one.
     QList<aNode *> feedingUpstream();
+    // The device node answered one of the device's queries.
+    void noteAnswer();
+    // The queries that ask the device node for the device's state.
+    virtual void sendStateQueries() {}
 
 private:
     bool flowingOnWalk(NodeWalk &walk);
@@ -113,5 +130,21 @@ private:
     // Answers a request that changes the plant and journals it.
     void answerRequest(const SMsg &msg, const QString &text);
 
+    void linkLost();
+    void startPolling();
+    void poll();
+    void setAnswering(bool isAnswering);
+    void showLiveness();
+
     bool requestsConnected = false;
+    bool shownLive = true;
+    bool answering = true;
+    bool answeredSincePoll = false;
+    int unansweredPolls = 0;
+    int pollMs = 0;
+    int pollOffsetMs = 0;
+    QTimer *pollTimer = nullptr;
+    LiveOverlay *overlay = nullptr;
+    // The panel's own tooltip, given back once its values are live again.
+    QString ownToolTip;
 };

@@ -1,5 +1,7 @@
 #include "devices/avalve.h"
 
+#include <utility>
+
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,8 +42,10 @@ aValve::aValve(QString name, QString geometry, QString gasText, double cf, QStri
     DispTimeToOpen->hide();
     DispTimeToClose->hide();
     fitCountdownFields();
-    if (kavix)
+    if (kavix) {
         connect(kavix, &Kavix::AnsIsOn, this, &aValve::AnsIsOn);
+        connect(kavix, &Kavix::EvChangedIsOn, this, &aValve::EvChangedIsOn);
+    }
     connect(B, &QPushButton::clicked, this, &aValve::openClose);
     connect(this, &aNode::timeToOpen, this, &aValve::actionTimeToOpen);
     connect(this, &aNode::timeToClose, this, &aValve::actionTimeToClose);
@@ -93,6 +97,10 @@ void aValve::showTimeToCloseField()
 void aValve::openClose()
 {
     const bool opening = !stat;
+    const QString action =
+        (opening ? QStringLiteral("Open [%1]") : QStringLiteral("Close [%1]")).arg(dispName);
+    if (kavix && !kavix->allowAction(action))
+        return;
     if (opening)
         vOpen(true);
     else
@@ -121,19 +129,39 @@ void aValve::showStat(bool f)
 void aValve::connected0()
 {
     kavix->send(name, QStringLiteral("System"), QStringLiteral("flgon %1").arg(devNode), QString());
+    // Before the query, so that its answer shows the result.
+    carryOutTimed(std::exchange(waitingForLink, Timed::None));
+    sendStateQueries();
+}
+
+void aValve::sendStateQueries()
+{
     kavix->send(name, devNode, QStringLiteral("IsOn %1").arg(devChannel), QString());
 }
 
 void aValve::AnsIsOn(const SMsg &msg)
 {
+    if (showChannel(msg))
+        noteAnswer();
+}
+
+// Another client may switch the channel; its device node tells everyone.
+void aValve::EvChangedIsOn(const SMsg &msg)
+{
+    showChannel(msg);
+}
+
+bool aValve::showChannel(const SMsg &msg)
+{
     if (msg.from != devNode)
-        return;
+        return false;
     if (msg.paramList.size() < 2 || msg.paramList.at(0) != devChannel)
-        return;
+        return false;
     const bool channelOn = msg.paramList.at(1).toInt(nullptr, 10) == 1;
     const bool open = normallyOn ? !channelOn : channelOn;
     if (open != stat)
         showStat(open);
+    return true;
 }
 
 void aValve::vOpen(bool f)
@@ -224,14 +252,39 @@ void aValve::showRefusal(const QString &refusal)
 
 void aValve::actionTimeToOpen()
 {
-    vOpen(true);
-    showBlankTimeToOpen();
+    if (kavix && kavix->isDown())
+        waitForLink(Timed::Open);
+    else
+        carryOutTimed(Timed::Open);
 }
 
 void aValve::actionTimeToClose()
 {
-    vClose();
-    showBlankTimeToClose();
+    if (kavix && kavix->isDown())
+        waitForLink(Timed::Close);
+    else
+        carryOutTimed(Timed::Close);
+}
+
+// Not dropped, and not shown done: it is carried out when the link is back.
+void aValve::waitForLink(Timed action)
+{
+    waitingForLink = action;
+    const bool opening = action == Timed::Open;
+    logMessage(QStringLiteral("Waiting for the link: timed %1 of [%2]")
+                   .arg(opening ? QLatin1String("open") : QLatin1String("close"), dispName));
+    showCountdown(opening ? DispTimeToOpen : DispTimeToClose, 0);
+}
+
+void aValve::carryOutTimed(Timed action)
+{
+    if (action == Timed::Open) {
+        vOpen(true);
+        showBlankTimeToOpen();
+    } else if (action == Timed::Close) {
+        vClose();
+        showBlankTimeToClose();
+    }
 }
 
 QString aValve::countdownText(int remain_msec)

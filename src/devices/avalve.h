@@ -51,6 +51,7 @@ private slots:
     void showStat(bool f);
     void connected0() override;
     void AnsIsOn(const SMsg &msg);
+    void EvChangedIsOn(const SMsg &msg);
     void actionTimeToOpen();
     void actionTimeToClose();
     void tickTimeToOpen(int remain_msec);
@@ -60,8 +61,16 @@ private slots:
     void newTimeToOpen();
     void newTimeToClose();
 
+protected:
+    void sendStateQueries() override;
+
 private:
     void fitCountdownFields();
+    enum class Timed { None, Open, Close };
+
+    bool showChannel(const SMsg &msg);
+    void waitForLink(Timed action);
+    void carryOutTimed(Timed action);
     void sendChannel(bool on);
     void showRefusal(const QString &refusal);
     void showCountdown(QLineEdit *field, int remain_msec);
@@ -70,6 +79,8 @@ private:
     static double typedMinutes(const QString &text);
 
     bool actionAllowed = true;
+    // A timed action that fell due while there was no link.
+    Timed waitingForLink = Timed::None;
     // One box at a time, so refusals that nobody answers do not pile up.
     QPointer<QMessageBox> refusalBox;
 };

@@ -1,10 +1,13 @@
 #include "link/kavix.h"
 
+#include <cmath>
+
 #include <QDebug>
 #include <QFile>
 #include <QStringBuilder>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QTimer>
 
 #include "app/logmessage.h"
 #include "link/commandtable.h"
@@ -31,8 +34,14 @@ quint16 kavixPortNumber(const QString &port)
 }
 
 Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
-    : host(host), port(port), keyFileName(keyFileName), nodeName(nodeName)
+    : host(host), port(port), keyFileName(keyFileName), nodeName(nodeName),
+      retryTimer(new QTimer(this))
 {
+    retryTimer->setSingleShot(true);
+    connect(retryTimer, &QTimer::timeout, this, [this] {
+        qDebug().noquote() << "link: trying" << serverText() << "again";
+        connectToServer();
+    });
     QFile file(keyFileName + QStringLiteral(".key"));
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << tr("Cannot open [%1.key]").arg(keyFileName);
@@ -49,17 +58,24 @@ bool Kavix::connectToServer()
 {
     if (socket)
         return false;
+    wanted = true;
+    started = true;
     socket = new QTcpSocket;
     linkState = WaitChallenge;
     heldBack = false;
     skippingLongLine = false;
     socket->setReadBufferSize(readBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
-    connect(socket, &QTcpSocket::disconnected, this, &Kavix::disconnected, Qt::UniqueConnection);
-    connect(socket, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
+    // Before connectionEnded(), which lets go of the socket.
     QTcpSocket *failing = socket;
     connect(socket, &QAbstractSocket::errorOccurred, this,
             [this, failing] { emit linkError(failing->errorString()); });
+    connect(socket, &QTcpSocket::disconnected, this, &Kavix::connectionEnded,
+            Qt::UniqueConnection);
+    // A refused or unreachable server ends the attempt without disconnected().
+    connect(socket, &QTcpSocket::errorOccurred, this, &Kavix::connectionEnded,
+            Qt::UniqueConnection);
+    connect(socket, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
     // Answers leave at once instead of waiting for the peer's acknowledgement.
     QTcpSocket *connecting = socket;
     connect(socket, &QTcpSocket::connected, this,
@@ -69,14 +85,77 @@ bool Kavix::connectToServer()
     return true;
 }
 
+void Kavix::setReconnectLimit(double seconds)
+{
+    // Beyond a day or below a tenth of a second is no use, and never a busy loop.
+    const double limited = std::isfinite(seconds) ? qBound(0.0, seconds, 86400.0) : 30.0;
+    retryLimitMs = limited > 0 ? qMax(100, static_cast<int>(limited * 1000)) : 0;
+    retryDelayMs = qMin(1000, retryLimitMs);
+}
+
+bool Kavix::isLinked() const
+{
+    return socket && linkState == LinkReady;
+}
+
+bool Kavix::allowAction(const QString &action)
+{
+    if (!isDown())
+        return true;
+    logMessage(QStringLiteral("Not sent (no link): ") + action);
+    emit actionNotSent(action);
+    return false;
+}
+
+QString Kavix::serverText() const
+{
+    return host + QLatin1Char(':') + port;
+}
+
+void Kavix::connectionEnded()
+{
+    auto *ended = qobject_cast<QTcpSocket *>(sender());
+    // An error that leaves the connection open is followed by disconnected().
+    if (!ended || ended != socket || ended->state() != QAbstractSocket::UnconnectedState)
+        return;
+    const bool wasLinked = linkState == LinkReady;
+    ended->disconnect(this);
+    ended->deleteLater();
+    socket = nullptr;
+    linkState = WaitChallenge;
+    if (wasLinked) {
+        lost = true;
+        logMessage(QStringLiteral("Link lost: ") + serverText());
+        emit linkLost();
+    }
+    emit disconnected();
+    scheduleRetry();
+}
+
+void Kavix::scheduleRetry()
+{
+    if (!wanted || retryLimitMs <= 0 || socket)
+        return;
+    qDebug().noquote() << "link: next attempt at" << serverText() << "in" << retryDelayMs << "ms";
+    retryTimer->start(retryDelayMs);
+    retryDelayMs = qMin(retryDelayMs * 2, retryLimitMs);
+}
+
+// Ending the link on purpose is no loss: nothing is logged or marked stale.
 void Kavix::disConnect()
 {
+    wanted = false;
+    retryTimer->stop();
     if (!socket)
         return;
-    socket->disconnectFromHost();
+    QTcpSocket *closing = socket;
+    closing->disconnect(this);
+    closing->disconnectFromHost();
     // Released once the event loop is done with it; nothing else holds it.
-    socket->deleteLater();
+    closing->deleteLater();
     socket = nullptr;
+    linkState = WaitChallenge;
+    emit disconnected();
 }
 
 QString Kavix::keyFor(int challenge)
@@ -131,7 +210,13 @@ void Kavix::acceptVerdict()
     while (socket->canReadLine())
         readLine();
     linkState = LinkReady;
-    qDebug().noquote() << "ready: linked to" << host + QLatin1Char(':') + port << "as" << nodeName;
+    retryDelayMs = qMin(1000, retryLimitMs);
+    qDebug().noquote() << "ready: linked to" << serverText() << "as" << nodeName;
+    if (lost) {
+        lost = false;
+        logMessage(QStringLiteral("Link restored: ") + serverText());
+        emit linkRestored();
+    }
     emit ready();
 }
 
@@ -285,7 +370,9 @@ bool Kavix::refusesCommand(const SMsg &msg)
 
 void Kavix::write(QStringView line)
 {
-    if (!socket)
+    // Before the verdict the server would take a line for the answer to its
+    // challenge; after the end, nobody reads it.
+    if (!isLinked())
         return;
     QByteArray bytes = line.toLatin1();
     bytes += '\n';

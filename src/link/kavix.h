@@ -10,6 +10,7 @@
 #include "link/smsg.h"
 
 class QTcpSocket;
+class QTimer;
 
 // Port text as the server settings give it: "0x" (lower case) means hexadecimal;
 // anything that is not a number gives 0.
@@ -27,6 +28,17 @@ public:
     Kavix(QString host, QString port, QString keyFileName, QString nodeName);
 
     bool connectToServer();
+    // Longest wait between attempts after the link ends; 0 tries once only.
+    void setReconnectLimit(double seconds);
+    // Authenticated and connected: lines written now reach the server.
+    bool isLinked() const;
+    // A connection has been asked for and there is no link now: lines
+    // written would be lost. (A link never started is not down: tools and
+    // tests drive devices without a server.)
+    bool isDown() const { return started && !isLinked(); }
+    // True unless the link is down; then the operator's action is reported as not
+    // sent (message log and actionNotSent()) and the caller must drop it.
+    bool allowAction(const QString &action);
     bool send(QString sub, QString to, QString cmd, QString params);
     void sendEvent(QString sub, QString body);
     void reply(const SMsg &msg, QString text);
@@ -44,10 +56,18 @@ public:
     ClientList clients;
 
 signals:
+    // Once per authenticated connection, the first and every later one.
     void ready();
+    // A connection or an attempt at one has ended.
     void disconnected();
     // The socket failed (refused, lost, ...); reason in the socket's words.
     void linkError(const QString &reason);
+    // An established link has ended; ready() follows when it is back.
+    void linkLost();
+    // A connection after linkLost() has authenticated (just before ready()).
+    void linkRestored();
+    // An operator action was dropped because there is no link.
+    void actionNotSent(const QString &action);
     void AskSetNewGas(const SMsg &msg);
     void AskSetPurge(const SMsg &msg);
     void AskGetMinFlow(const SMsg &msg);
@@ -69,6 +89,9 @@ public slots:
     void disConnect();
 
 private:
+    void connectionEnded();
+    void scheduleRetry();
+    QString serverText() const;
     void write(QStringView line);
     void resumeReceiving();
     bool bufferFull() const;
@@ -85,5 +108,12 @@ private:
     bool heldBack = false;
     // Inside a line longer than one read: nothing of it is taken.
     bool skippingLongLine = false;
+    QTimer *retryTimer = nullptr;
+    int retryLimitMs = 30000;
+    int retryDelayMs = 1000;
+    // Set by connectToServer(), cleared by disConnect(): retries only while wanted.
+    bool wanted = false;
+    bool started = false;
+    bool lost = false;
     QByteArray lineBuffer;
 };

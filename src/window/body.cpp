@@ -17,6 +17,13 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "window/linkstatelabel.h"
+
+namespace {
+
+const int notSentMessageMs = 10000;
+
+} // namespace
 
 Body::Body() : QMainWindow(nullptr)
 {
@@ -25,17 +32,22 @@ Body::Body() : QMainWindow(nullptr)
     createPanels();
     createExclusiveBox();
     buildPlant();
+    watchDevices();
     setupAlarms();
     fitToScreen();
     record();
-    kavix->connectToServer();
     showLinkState();
+    kavix->connectToServer();
     connectCanvasAndButtons();
     setupOperatorAids();
     show();
 }
 
-Body::~Body() = default;
+Body::~Body()
+{
+    // The link outlives the window; a closed window neither retries nor answers.
+    kavix->disConnect();
+}
 
 void Body::createLink()
 {
@@ -46,6 +58,8 @@ void Body::createLink()
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
     kavix->clients = ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS")));
+    kavix->setReconnectLimit(
+        config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("30")).toDouble());
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
     connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
 }
@@ -97,17 +111,13 @@ void Body::createExclusiveBox()
     exclusiveBox->setWindowModality(Qt::NonModal);
 }
 
-// An operator must tell a live panel from a stale one.
+// An operator must tell a live panel from a stale one, whatever the menus do.
 void Body::showLinkState()
 {
-    const QString server = kavix->host + QLatin1Char(':') + kavix->port;
-    statusbar->showMessage(tr("connecting to %1").arg(server));
-    connect(kavix, &Kavix::ready, this, [this, server] {
-        statusbar->showMessage(tr("connected to %1 as %2").arg(server, kavix->nodeName));
+    statusbar->addPermanentWidget(new LinkStateLabel(kavix), 1);
+    connect(kavix, &Kavix::actionNotSent, this, [this] {
+        statusbar->showMessage(tr("Not sent: no link to the server"), notSentMessageMs);
     });
-    auto lost = [this, server] { statusbar->showMessage(tr("disconnected from %1").arg(server)); };
-    connect(kavix, &Kavix::disconnected, this, lost);
-    connect(kavix, &Kavix::linkError, this, lost);
 }
 
 void Body::buildPlant()
@@ -123,6 +133,27 @@ void Body::buildPlant()
         connect(node, &aNode::newStat, display, qOverload<>(&QWidget::update));
 }
 
+// Values the diagram draws change without newStat(): repaint for them too
+// (update() paints once for all the changes of an event-loop pass). And ask
+// the devices for their state now and then, so that one that went quiet, or
+// changed behind the panel's back, shows.
+void Body::watchDevices()
+{
+    for (aNode *node : std::as_const(nodes))
+        if (node->type == MFC)
+            connect(static_cast<aMFC *>(node), &aMFC::newValue, display,
+                    qOverload<>(&QWidget::update));
+    const double seconds =
+        config.value(QStringLiteral("DEVICE_POLL"), QStringLiteral("0")).toDouble();
+    if (!(seconds > 0) || nodes.isEmpty())
+        return;
+    // At least a tenth of a second, at most a day: never a busy loop.
+    const int ms = static_cast<int>(qBound(0.1, seconds, 86400.0) * 1000);
+    const qsizetype count = nodes.size();
+    for (qsizetype i = 0; i < count; ++i)
+        nodes.at(i)->setPollInterval(ms, static_cast<int>(ms * i / count));
+}
+
 void Body::connectCanvasAndButtons()
 {
     connect(display, &GView::draw, this, &Body::draw);
@@ -134,6 +165,8 @@ void Body::connectCanvasAndButtons()
 
 void Body::stopAll()
 {
+    if (!kavix->allowAction(QStringLiteral("Stop All")))
+        return;
     logMessage(QStringLiteral("Operator: Stop All"));
     for (aNode *node : std::as_const(nodes)) {
         if (aValve *valve = node->asValve()) {

@@ -71,6 +71,7 @@ private:
     void createExclusiveBox();
     void buildPlant();
     void fitToScreen();
+    void watchDevices();
     void showLinkState();
     void connectCanvasAndButtons();
     void setupAlarms();

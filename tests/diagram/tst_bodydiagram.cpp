@@ -6,6 +6,8 @@
 #include "config/config.h"
 #include "devices/anode.h"
 #include "diagram/gview.h"
+#include "link/kavix.h"
+#include "scriptedserver.h"
 #include "window/body.h"
 
 // The diagram as the window draws it on its own canvas, from a configuration.
@@ -40,10 +42,22 @@ void TestBodyDiagram::canvasShowsDiagramBackground()
 
 void TestBodyDiagram::doubleClickTogglesConfiguredValve()
 {
+    // The diagram acts only while the panel is linked.
+    ScriptedServer server;
+    QFile cfg("run.cfg");
+    QVERIFY(cfg.open(QIODevice::WriteOnly));
+    cfg.write(QString("INCLUDE %1/diagram.cfg\nKAVIX_PORT %2\n")
+                  .arg(PLUMVANE_TEST_DATA)
+                  .arg(server.port())
+                  .toUtf8());
+    cfg.close();
+    config.clear();
+    QVERIFY(config.readFile("run.cfg"));
     Body body;
     if (body.plant().isEmpty())
         QSKIP("this build does not build the plant from the configuration");
     QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QTRY_VERIFY_WITH_TIMEOUT(body.link()->isLinked(), 5000);
     GView *canvas = body.canvas();
     aNode *valve = body.plant().first();
     // World 100 x 100 on the canvas: the box's upper edge at 55, its right

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "devices/amfc.h"
+#include "link/kavix.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "toolprocess.h"
@@ -58,7 +59,7 @@ void TestAlarms::stalledControllerRaisesAndClears()
     QVERIFY2(devices.waitForLine(QRegularExpression("ready: 3 node\\(s\\)"), 10000).hasMatch(),
              qPrintable(devices.output()));
     Body *body = rig.body = new Body;
-    QTRY_VERIFY_WITH_TIMEOUT(body->statusBar()->currentMessage().startsWith("connected to"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
     auto *mfc2 = static_cast<aMFC *>(body->plant().at(7));
     QCOMPARE(mfc2->dispName, "MFC2");
     // The settling time is the device's; the test need not wait it out.

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -24,6 +25,17 @@ int dataLogLines()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
     return QString::fromUtf8(file.readAll()).count('\n');
+}
+
+QStringList messageLog()
+{
+    QFile file("log.log");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList messages;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
+        messages << line.section(" : ", 1);
+    return messages;
 }
 
 // A loopback port that nothing listens on.
@@ -52,8 +64,9 @@ private slots:
 
 private:
     void checkPanelWorks();
+    void checkActionsRefused();
     bool startLinkedPanel(PlantRig &rig);
-    QString status() const { return body->statusBar()->currentMessage(); }
+    QString status() const { return body->statusBar()->findChild<QLabel *>("linkState")->text(); }
 
     QTemporaryDir *dir = nullptr;
     Body *body = nullptr;
@@ -107,14 +120,49 @@ void TestServerLoss::checkPanelWorks()
     QVERIFY(body->isVisible());
 }
 
+// Without a link nothing the operator does is shown done, and each action says so.
+void TestServerLoss::checkActionsRefused()
+{
+    const int logged = dataLogLines();
+    const QStringList messagesBefore = messageLog();
+    auto *v1 = static_cast<aValve *>(body->plant().at(0));
+    const bool wasOpen = v1->isOn();
+    v1->findChild<QPushButton *>("B")->click();
+    QCOMPARE(v1->isOn(), wasOpen);
+    QCOMPARE(body->statusBar()->currentMessage(), QString("Not sent: no link to the server"));
+    auto *mfc = static_cast<aMFC *>(body->plant().at(6));
+    const double setSV = mfc->setSV;
+    mfc->findChild<QLineEdit *>("NewSetPoint")->setText("12");
+    mfc->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QCOMPARE(mfc->setSV, setSV);
+    QLineEdit *purge = mfc->findChild<QLineEdit *>("Purge");
+    purge->setText("3");
+    emit purge->editingFinished();
+    QCOMPARE(mfc->purgeMag, 1.0);
+    QCOMPARE(purge->text(), QString("1"));
+    body->findChild<QPushButton *>("StopAll")->click();
+    QCOMPARE(v1->isOn(), wasOpen);
+    QCOMPARE(dataLogLines(), logged);
+    QCOMPARE(messageLog().mid(messagesBefore.size()),
+             QStringList({QString("Not sent (no link): %1 [Ar L1]").arg(wasOpen ? "Close" : "Open"),
+                          "Not sent (no link): Set [MFC1] to 12",
+                          "Not sent (no link): Purge magnification of [MFC1] to 3",
+                          "Not sent (no link): Stop All"}));
+    for (aNode *n : body->plant())
+        if (n->type != Node)
+            QVERIFY2(!n->isShownLive(), qPrintable(n->dispName));
+    QVERIFY(body->isVisible());
+}
+
 void TestServerLoss::serverNotThereAtStart()
 {
     const quint16 port = closedPort();
     QVERIFY(loadPlantConfig(port));
     body = new Body;
     QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(port));
+    checkActionsRefused();
     QTRY_COMPARE_WITH_TIMEOUT(status(), QString("disconnected from 127.0.0.1:%1").arg(port), 5000);
-    checkPanelWorks();
+    checkActionsRefused();
 }
 
 void TestServerLoss::serverSilentAtStart()
@@ -124,8 +172,10 @@ void TestServerLoss::serverSilentAtStart()
     QVERIFY(loadPlantConfig(server.port()));
     body = new Body;
     QVERIFY(server.waitForPanel());
-    checkPanelWorks();
+    // Nothing, not even a device line, may reach the server before its verdict.
+    checkActionsRefused();
     QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(server.port()));
+    QVERIFY(server.linesStarting("").isEmpty());
     server.dropPanel();
     QTRY_COMPARE_WITH_TIMEOUT(status(),
                               QString("disconnected from 127.0.0.1:%1").arg(server.port()), 5000);
@@ -155,10 +205,12 @@ void TestServerLoss::serverGoesAway()
     else
         server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(status(), "disconnected from " + at, 5000);
-    checkPanelWorks();
-    // Lines for the lost link go nowhere and cost nothing.
-    body->plant().at(0)->toggle();
-    QVERIFY(body->link()->socket->bytesToWrite() == 0);
+    QCOMPARE(messageLog().filter("Link lost").size(), 1);
+    QVERIFY(messageLog().contains("Link lost: " + at));
+    checkActionsRefused();
+    // A device's own lines for the lost link go nowhere.
+    static_cast<aMFC *>(body->plant().at(6))->updateSetPoint();
+    QVERIFY(!body->link()->socket || body->link()->socket->bytesToWrite() == 0);
 }
 
 void TestServerLoss::serverFreezesAndResumes()

@@ -14,7 +14,9 @@
 #include "devices/avalve.h"
 #include "devices/ticktimer.h"
 #include "diagram/gview.h"
+#include "link/kavix.h"
 #include "messagelog.h"
+#include "scriptedserver.h"
 #include "window/body.h"
 
 class TestBodyFrame : public QObject
@@ -234,12 +236,15 @@ void TestBodyFrame::stopAllOnEmptyPlant()
 void TestBodyFrame::stopAllHoldsTimedOpening()
 {
     QFile::remove("log.log");
-    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n"
+    // Stop All and the buttons act only while linked.
+    ScriptedServer server;
+    useConfig(QString("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\n").arg(server.port()) +
               "VALVE 1 \"0 0 1 1\" Ar 1.0 L1 vb1 ch1 10 10 4 4\n"
               "VALVE 2 \"1 0 1 1\" N2 1.0 L2 vb1 ch2 30 10 4 4\n"
               "VALVE 3 \"2 0 1 1\" O2 1.0 L3 vb1 ch3 50 10 4 4\n"
               "TIME_TO_OPEN VALVE 1 1\nTIME_TO_OPEN VALVE 2 2\nTIME_TO_CLOSE VALVE 3 1\n");
     Body body;
+    QTRY_VERIFY_WITH_TIMEOUT(body.link()->isLinked(), 5000);
     QList<aValve *> valves;
     for (aNode *node : body.plant())
         valves << static_cast<aValve *>(node);
@@ -275,9 +280,11 @@ void TestBodyFrame::stopAllHoldsTimedOpening()
 
 void TestBodyFrame::refusedSetPointInStatusBar()
 {
-    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n"
+    ScriptedServer server;
+    useConfig(QString("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\n").arg(server.port()) +
               "MFC 1 \"0 0 1 1\" Ar 1.0 M1 mfc1 \"\" 20 40 5 4 0 0\n");
     Body body;
+    QTRY_VERIFY_WITH_TIMEOUT(body.link()->isLinked(), 5000);
     auto *typed = body.plant().first()->findChild<QLineEdit *>("NewSetPoint");
     typed->setText("-5");
     body.plant().first()->findChild<QPushButton *>("UpdateSetPoint")->click();

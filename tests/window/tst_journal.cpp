@@ -7,6 +7,7 @@
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "diagram/gview.h"
+#include "link/kavix.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "testnode.h"
@@ -63,7 +64,7 @@ void TestJournal::initTestCase()
     QVERIFY(rig.startNode("term1"));
     QVERIFY(loadPlantConfig(rig.port()));
     body = rig.body = new Body;
-    QTRY_VERIFY_WITH_TIMEOUT(body->statusBar()->currentMessage().startsWith("connected to"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
 }
 
 void TestJournal::cleanupTestCase() {}

@@ -4,6 +4,8 @@
 
 #include "config/config.h"
 #include "devices/anode.h"
+#include "link/kavix.h"
+#include "scriptedserver.h"
 #include "window/body.h"
 
 namespace {
@@ -31,10 +33,12 @@ void TestKeptLogs::nothingLostWhileLogsAreBlocked()
 {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
+    // Buttons act only while the panel is linked.
+    ScriptedServer server;
     QFile cfg("plant.cfg");
     QVERIFY(cfg.open(QIODevice::WriteOnly));
-    cfg.write("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n"
-              "VALVE 1 \"0 0 1 1\" Ar 1.0 L1 vb1 ch1 10 10 4 4\n"
+    cfg.write(QString("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\n").arg(server.port()).toUtf8());
+    cfg.write("VALVE 1 \"0 0 1 1\" Ar 1.0 L1 vb1 ch1 10 10 4 4\n"
               "VALVE 2 \"1 0 1 1\" N2 1.0 L2 vb1 ch2 30 10 4 4\n"
               "COND_TO_OPEN 1 2 OFF\n");
     cfg.close();
@@ -46,6 +50,7 @@ void TestKeptLogs::nothingLostWhileLogsAreBlocked()
     QVERIFY(QDir().mkdir(dataLog));
     QVERIFY(QDir().mkdir("log.log"));
     Body body;
+    QTRY_VERIFY_WITH_TIMEOUT(body.link()->isLinked(), 5000);
     QPushButton *button = body.plant().at(0)->findChild<QPushButton *>("B");
     for (int i = 0; i < 3; ++i)
         button->click();

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTranslator>
@@ -8,7 +11,31 @@
 #include "scriptedserver.h"
 #include "window/body.h"
 
-// The status bar tells the operator whether the panel is live.
+namespace {
+
+QLabel *linkLabel(Body &body)
+{
+    return body.statusBar()->findChild<QLabel *>("linkState");
+}
+
+QString linkText(Body &body)
+{
+    QLabel *label = linkLabel(body);
+    return label ? label->text() : QString();
+}
+
+// Red while there is no link, the status bar's own colour otherwise.
+bool shownRed(Body &body)
+{
+    QLabel *label = linkLabel(body);
+    const QColor colour = label->grab().toImage().pixelColor(1, 1);
+    return colour.red() > 150 && colour.green() < 60 && colour.blue() < 60;
+}
+
+} // namespace
+
+// The status bar tells the operator whether the panel is live, whatever the
+// menus do with it.
 class TestLinkState : public QObject
 {
     Q_OBJECT
@@ -18,6 +45,7 @@ private slots:
     void cleanup();
     void threeStates_data();
     void threeStates();
+    void survivesMenus();
 
 private:
     QTemporaryDir *dir = nullptr;
@@ -72,23 +100,55 @@ void TestLinkState::threeStates()
     {
         Body body;
         const QString at = QString("127.0.0.1:%1").arg(port);
-        QCOMPARE(body.statusBar()->currentMessage(), connecting.arg(at));
-        QTRY_COMPARE_WITH_TIMEOUT(body.statusBar()->currentMessage(), disconnected.arg(at), 5000);
+        QCOMPARE(linkText(body), connecting.arg(at));
+        QVERIFY(shownRed(body));
+        QTRY_COMPARE_WITH_TIMEOUT(linkText(body), disconnected.arg(at), 5000);
+        QVERIFY(shownRed(body));
     }
 
     // A server that authenticates, then goes away.
     ScriptedServer server;
-    QVERIFY(loadPlantConfig(server.port(), false));
+    QVERIFY(loadPlantConfig(server.port(), false, "KAVIX_RECONNECT 0\n"));
     Body body;
     const QString at = QString("127.0.0.1:%1").arg(server.port());
-    QCOMPARE(body.statusBar()->currentMessage(), connecting.arg(at));
+    QCOMPARE(linkText(body), connecting.arg(at));
     QVERIFY(server.waitForPanel());
-    QTRY_COMPARE_WITH_TIMEOUT(body.statusBar()->currentMessage(), connected.arg(at), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(linkText(body), connected.arg(at), 5000);
+    QVERIFY(!shownRed(body));
     server.dropPanel();
-    QTRY_COMPARE_WITH_TIMEOUT(body.statusBar()->currentMessage(), disconnected.arg(at), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(linkText(body), disconnected.arg(at), 5000);
+    QVERIFY(shownRed(body));
 
     if (japanese)
         QCoreApplication::removeTranslator(&translator);
+}
+
+// A menu's status tip replaces the temporary message, never the link state.
+void TestLinkState::survivesMenus()
+{
+    ScriptedServer server;
+    QVERIFY(loadPlantConfig(server.port(), false));
+    Body body;
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    const QString connected = QString("connected to 127.0.0.1:%1 as Plumvane").arg(server.port());
+    QTRY_COMPARE_WITH_TIMEOUT(linkText(body), connected, 5000);
+
+    auto *menu = body.menuBar()->findChild<QMenu *>("menuValv_Settings");
+    QVERIFY(menu);
+    body.statusBar()->showMessage("a temporary message");
+    menu->popup(body.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction *entry = menu->actions().value(0);
+    QVERIFY(entry);
+    QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+    QTRY_COMPARE_WITH_TIMEOUT(menu->activeAction(), entry, 5000);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 5000);
+
+    // The hovered entry's empty status tip took the temporary message away.
+    QCOMPARE(body.statusBar()->currentMessage(), QString());
+    QCOMPARE(linkText(body), connected);
+    QVERIFY(linkLabel(body)->isVisible());
 }
 
 QTEST_MAIN(TestLinkState)
