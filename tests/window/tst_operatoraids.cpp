@@ -19,6 +19,7 @@
 #include "window/body.h"
 
 #include "plantconfig.h"
+#include "scriptedserver.h"
 
 namespace {
 
@@ -77,7 +78,11 @@ void TestOperatorAids::init()
 
 void TestOperatorAids::enterApplies()
 {
+    // Set points are applied only while linked.
+    ScriptedServer server;
+    QVERIFY(loadPlantConfig(server.port(), false, plant));
     Body body;
+    QTRY_VERIFY_WITH_TIMEOUT(body.link()->isLinked(), 5000);
     aMFC *mfc = controller(body, 1);
     auto *newSetPoint = mfc->findChild<QLineEdit *>("NewSetPoint");
     QTest::keyClicks(newSetPoint, "40");
