@@ -95,9 +95,11 @@ void Body::fitToScreen()
     QSize wanted = size().expandedTo(minimumSizeHint());
     PanelArea->setMinimumSize(0, 0);
     QRect available = screen()->availableGeometry();
-    // The window manager's frame is not known before the window is shown.
+    // The window manager's frame is not known before the window is shown:
+    // room for a title bar and a border.
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    available.adjust(0, 0, -2 * titleBar / 3, -2 * titleBar);
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    available.adjust(0, 0, -2 * border, -titleBar - 2 * border);
     wanted = wanted.boundedTo(available.size()).expandedTo(minimumSize());
     resize(wanted);
 }
