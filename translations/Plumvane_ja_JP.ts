@@ -92,28 +92,6 @@
         <source>Not sent: no link to the server</source>
         <translation>送信されませんでした: サーバーとの接続がありません</translation>
     </message>
-</context>
-<context>
-    <name>GView</name>
-    <message>
-        <source>Frame</source>
-        <translation>状態描画</translation>
-    </message>
-</context>
-<context>
-    <name>LinkStateLabel</name>
-    <message>
-        <source>connecting to %1</source>
-        <translation>%1 に接続中</translation>
-    </message>
-    <message>
-        <source>connected to %1 as %2</source>
-        <translation>%1 に %2 として接続済み</translation>
-    </message>
-    <message>
-        <source>disconnected from %1</source>
-        <translation>%1 から切断</translation>
-    </message>
     <message>
         <source>The gas lines of the plant, lit where gas flows; double-click a valve to open or close it</source>
         <translation>プラントのガスライン。ガスが流れている所は色が変わります。バルブをダブルクリックすると開閉します</translation>
@@ -149,6 +127,47 @@ Qt %2
     <message>
         <source>Configuration file</source>
         <translation>設定ファイル</translation>
+    </message>
+</context>
+<context>
+    <name>DataLogReader</name>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 を開けません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a data log: it is empty</source>
+        <translation>%1 はデータログではありません: 空です</translation>
+    </message>
+    <message>
+        <source>%1 is not a data log: its first line does not begin with &quot;#Time&quot;</source>
+        <translation>%1 はデータログではありません: 1 行目が &quot;#Time&quot; で始まっていません</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 を読めません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>GView</name>
+    <message>
+        <source>Frame</source>
+        <translation>状態描画</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStateLabel</name>
+    <message>
+        <source>connecting to %1</source>
+        <translation>%1 に接続中</translation>
+    </message>
+    <message>
+        <source>connected to %1 as %2</source>
+        <translation>%1 に %2 として接続済み</translation>
+    </message>
+    <message>
+        <source>disconnected from %1</source>
+        <translation>%1 から切断</translation>
     </message>
 </context>
 <context>
@@ -381,6 +400,28 @@ Qt %2
     <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>TrendCsv</name>
+    <message>
+        <source>cannot write: %1</source>
+        <translation>書き込めません: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TrendView</name>
+    <message>
+        <source>%1 set value</source>
+        <translation>%1 設定値</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>開</translation>
+    </message>
+    <message>
+        <source>closed</source>
+        <translation>閉</translation>
     </message>
 </context>
 <context>
