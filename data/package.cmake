@@ -14,8 +14,9 @@ converts set points with gas factors, keeps a daily data log and a message
 log, and answers other clients that use it as a gas router.
 .
 The package also holds stand-ins for the server and the devices
-(kavix-server, kavix-devices, kavix-client) and plumvane-demo, which runs
-a demo plant on this machine.]])
+(kavix-server, kavix-devices, kavix-client), plumvane-trend, which draws a
+data log as a trend picture or writes it as CSV, and plumvane-demo, which
+runs a demo plant on this machine.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
