@@ -1,5 +1,6 @@
 #include "devices/anode.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <QDebug>
@@ -11,7 +12,6 @@
 #include "devices/avalve.h"
 #include "devices/gasrouting.h"
 #include "devices/liveoverlay.h"
-#include "devices/nodewalk.h"
 #include "devices/ticktimer.h"
 #include "link/kavix.h"
 
@@ -103,38 +103,21 @@ aNode::~aNode()
     delete closeTimer;
 }
 
-bool aNode::isFlowing()
-{
-    NodeWalk walk;
-    return flowingOnWalk(walk);
-}
-
-bool aNode::flowingOnWalk(NodeWalk &walk)
+bool aNode::isFlowing() const
 {
     if (!isOn())
         return false;
-    if (upstream.isEmpty())
-        return true;
-    // A device stays on the walk once asked: one that led to no source does
-    // not lead to one later in the same question either. So each device is
-    // asked once however many lines meet there, and a circle ends.
-    walk.push(this);
-    for (aNode *u : std::as_const(upstream))
-        if (!walk.contains(u) && u->flowingOnWalk(walk))
-            return true;
-    return false;
+    return upstream.isEmpty() ||
+           std::any_of(upstream.cbegin(), upstream.cend(),
+                       [](const aNode *u) { return u->isFlowing(); });
 }
 
-QList<aNode *> aNode::feedingUpstream()
+QList<aNode *> aNode::feedingUpstream() const
 {
     QList<aNode *> feeding;
-    for (aNode *u : std::as_const(upstream)) {
-        // A question of its own for each: the walk keeps every device it asked.
-        NodeWalk walk;
-        walk.push(this);
-        if (u != this && u->flowingOnWalk(walk))
+    for (aNode *u : upstream)
+        if (u->isFlowing())
             feeding.append(u);
-    }
     return feeding;
 }
 
@@ -219,22 +202,12 @@ void aNode::stopCloseTimer()
 
 void aNode::setPurgeUpstream(double mag)
 {
-    NodeWalk walk;
-    purgeOnWalk(mag, walk);
-}
-
-void aNode::purgeOnWalk(double mag, NodeWalk &walk)
-{
     if (aMFC *mfc = asMfc()) {
         mfc->setPurge(mag);
         mfc->updateSetPoint();
     }
-    walk.push(this);
-    for (aNode *u : std::as_const(upstream)) {
-        if (!walk.contains(u))
-            u->purgeOnWalk(mag, walk);
-    }
-    walk.pop();
+    for (aNode *u : std::as_const(upstream))
+        u->setPurgeUpstream(mag);
 }
 
 void aNode::connected()
@@ -343,7 +316,7 @@ bool aNode::isMine(const SMsg &msg) const
     return kavixChannels.contains(msg.toSub);
 }
 
-QString aNode::nowGasText()
+QString aNode::nowGasText() const
 {
     return gasAmountsText(gasComposition(this));
 }

@@ -10,7 +10,6 @@
 
 class Kavix;
 class LiveOverlay;
-class NodeWalk;
 class QTimer;
 class TickTimer;
 class aMFC;
@@ -31,7 +30,8 @@ public:
     ~aNode() override;
 
     virtual QString typeName() const { return QStringLiteral("Node"); }
-    virtual bool isFlowing();
+    // Gas reaches this device from a source and passes it.
+    bool isFlowing() const;
     virtual bool isOn() const { return stat; }
     virtual void toggle() {}
     virtual QString statText() const { return QString(); }
@@ -41,8 +41,6 @@ public:
     virtual aMFC *asMfc() { return nullptr; }
     virtual const aMFC *asMfc() const { return nullptr; }
 
-    void addUpstream(aNode *from);
-    void addDownstream(aNode *to);
     int upstreamIndex(aNode *n) const;
     int downstreamIndex(aNode *n) const;
     void setTimeToOpen(double minutes);
@@ -53,7 +51,7 @@ public:
     void stopCloseTimer();
     void setPurgeUpstream(double mag);
     bool isMine(const SMsg &msg) const;
-    QString nowGasText();
+    QString nowGasText() const;
     // Asks for the device's state again every ms while linked, the first time
     // offsetMs later than the rest (so a large plant does not ask all at once).
     void setPollInterval(int ms, int offsetMs = 0);
@@ -80,6 +78,7 @@ public:
     int diagY = 0;
     int diagHalfW = 0;
     int diagHalfH = 0;
+    // Made by PlantGraph only, ordered by diagX.
     QList<aNode *> upstream;
     QList<aNode *> downstream;
     double cf = 0;
@@ -117,15 +116,16 @@ private slots:
 
 protected:
     // Upstream devices through which gas now flows into this one.
-    QList<aNode *> feedingUpstream();
+    QList<aNode *> feedingUpstream() const;
     // The device node answered one of the device's queries.
     void noteAnswer();
     // The queries that ask the device node for the device's state.
     virtual void sendStateQueries() {}
 
 private:
-    bool flowingOnWalk(NodeWalk &walk);
-    void purgeOnWalk(double mag, NodeWalk &walk);
+    friend class PlantGraph;
+    void addUpstream(aNode *from);
+    void addDownstream(aNode *to);
     void answer(const SMsg &msg, const QString &text);
     // Answers a request that changes the plant and journals it.
     void answerRequest(const SMsg &msg, const QString &text);

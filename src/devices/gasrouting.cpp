@@ -6,11 +6,10 @@
 
 #include "devices/amfc.h"
 #include "devices/anode.h"
-#include "devices/nodewalk.h"
 
 namespace {
 
-QList<GasAmount> sourceAmounts(aNode *node)
+QList<GasAmount> sourceAmounts(const aNode *node)
 {
     QList<GasAmount> list;
     for (const QString &gas : std::as_const(node->gasList))
@@ -19,7 +18,7 @@ QList<GasAmount> sourceAmounts(aNode *node)
 }
 
 // A controller scales what reaches it to the flow it shows; then one entry per gas.
-QList<GasAmount> combined(aNode *node, QList<GasAmount> list)
+QList<GasAmount> combined(const aNode *node, QList<GasAmount> list)
 {
     if (const aMFC *mfc = node->asMfc()) {
         double sum = 0;
@@ -34,77 +33,30 @@ QList<GasAmount> combined(aNode *node, QList<GasAmount> list)
     return mergeGasAmounts(list);
 }
 
-// What a device computed without meeting the walk is its own, whatever the
-// walk; kept for the rest of the question, so that lines that part and meet
-// again are not walked once per path.
-using Compositions = QHash<const aNode *, QList<GasAmount>>;
-
-QList<GasAmount> compositionOnWalk(aNode *node, NodeWalk &walk, Compositions &known,
-                                   bool &metWalk)
+void collectOnPaths(aNode *node, QList<aNode *> &list)
 {
-    if (node->upstream.isEmpty())
-        return sourceAmounts(node);
-    if (const auto found = known.constFind(node); found != known.constEnd())
-        return *found;
-    QList<GasAmount> list;
-    bool met = false;
-    walk.push(node);
-    for (aNode *u : std::as_const(node->upstream)) {
-        if (walk.contains(u))
-            met = true;
-        else
-            list += compositionOnWalk(u, walk, known, met);
-    }
-    walk.pop();
-    list = combined(node, list);
-    if (met)
-        metWalk = true;
-    else
-        known.insert(node, list);
-    return list;
-}
-
-void collectOnWalk(aNode *node, QList<aNode *> &list, NodeWalk &walk)
-{
-    walk.push(node);
-    for (aNode *u : std::as_const(node->upstream)) {
-        if (!walk.contains(u))
-            collectOnWalk(u, list, walk);
-    }
-    walk.pop();
+    for (aNode *u : std::as_const(node->upstream))
+        collectOnPaths(u, list);
     list.append(node);
 }
 
-// `onPath` holds the same devices as `path`, for a constant-time test. Devices
-// from which no source of the gas can be reached, found without meeting the
-// path, are dead: no later path finds one there either.
-bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk &onPath,
-                QSet<const aNode *> &dead, bool &metPath)
+// Depth first towards the sources; `dead` holds the devices from which no
+// source of the gas is reached, so that lines that part and meet again are
+// not searched once per path.
+bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path,
+                QSet<const aNode *> &dead)
 {
-    if (node->upstream.isEmpty()) {
-        if (node->gasText != gas)
-            return false;
-        path.append(node);
-        return true;
-    }
     path.append(node);
-    onPath.push(node);
-    bool met = false;
-    for (aNode *u : std::as_const(node->upstream)) {
-        // The path so far is the walk: a device on it would lead round in a circle.
-        if (onPath.contains(u)) {
-            met = true;
-            continue;
-        }
-        if (!dead.contains(u) && findOnPath(gas, u, path, onPath, dead, met))
+    if (node->upstream.isEmpty()) {
+        if (node->gasText == gas)
             return true;
+    } else {
+        for (aNode *u : std::as_const(node->upstream))
+            if (!dead.contains(u) && findOnPath(gas, u, path, dead))
+                return true;
     }
     path.removeLast();
-    onPath.pop();
-    if (met)
-        metPath = true;
-    else
-        dead.insert(node);
+    dead.insert(node);
     return false;
 }
 
@@ -112,21 +64,11 @@ bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, NodeWalk 
 
 bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
 {
-    NodeWalk onPath(path);
     QSet<const aNode *> dead;
-    bool metPath = false;
-    return findOnPath(gas, node, path, onPath, dead, metPath);
+    return findOnPath(gas, node, path, dead);
 }
 
-QList<GasAmount> gasComposition(aNode *node)
-{
-    NodeWalk walk;
-    Compositions known;
-    bool metWalk = false;
-    return compositionOnWalk(node, walk, known, metWalk);
-}
-
-QList<GasAmount> gasComposition(aNode *node, QHash<const aNode *, QList<GasAmount>> &known)
+QList<GasAmount> gasComposition(const aNode *node, GasCompositions &known)
 {
     const auto found = known.constFind(node);
     if (found != known.constEnd())
@@ -136,12 +78,18 @@ QList<GasAmount> gasComposition(aNode *node, QHash<const aNode *, QList<GasAmoun
         result = sourceAmounts(node);
     } else {
         QList<GasAmount> list;
-        for (aNode *u : std::as_const(node->upstream))
+        for (const aNode *u : node->upstream)
             list += gasComposition(u, known);
         result = combined(node, list);
     }
     known.insert(node, result);
     return result;
+}
+
+QList<GasAmount> gasComposition(const aNode *node)
+{
+    GasCompositions known;
+    return gasComposition(node, known);
 }
 
 QString gasAmountsText(const QList<GasAmount> &amounts)
@@ -172,6 +120,5 @@ QList<GasAmount> mergeGasAmounts(QList<GasAmount> list)
 
 void collectUpstream(aNode *node, QList<aNode *> &list)
 {
-    NodeWalk walk;
-    collectOnWalk(node, list, walk);
+    collectOnPaths(node, list);
 }

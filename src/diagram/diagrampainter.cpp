@@ -94,7 +94,7 @@ void DiagramPainter::makePens(QPen (&pens)[9], const QColor &noFlowColor, const 
 
 void DiagramPainter::draw(QPainter *p, const QSize &canvas) const
 {
-    PlantSnapshot plant(nodes);
+    PlantSnapshot plant;
     prepare(p, canvas);
     for (aNode *n : nodes)
         paintNode(p, n, &plant);

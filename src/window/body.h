@@ -90,7 +90,7 @@ private:
     void buildCloseConditions();
     void buildOpenCloseTimes();
     aNode *findNode(int number, int type) const;
-    aNode *findConditionDevice(QString word, bool withPrefixes) const;
+    aNode *findConditionDevice(QString word, bool withPrefixes, QString &missing) const;
     void buildConditions(bool opening);
     void addDevice(aNode *device);
 

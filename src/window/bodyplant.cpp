@@ -13,9 +13,9 @@
 #include "devices/anode.h"
 #include "devices/avalve.h"
 #include "devices/interlocks.h"
+#include "devices/plantgraph.h"
 #include "diagram/gview.h"
 #include "window/deviceref.h"
-#include "window/linkorder.h"
 #include "window/valvetime.h"
 
 namespace {
@@ -43,6 +43,9 @@ QStringList splitWordsBeforeHash(const QString &text)
     return splitWords(text.left(text.indexOf(QLatin1Char('#'))));
 }
 
+// What a kind word other than the three gives: it matches no device.
+const int noKind = 3;
+
 int kindOfWord(const QString &word)
 {
     if (word == QLatin1String("NODE"))
@@ -51,7 +54,32 @@ int kindOfWord(const QString &word)
         return Valve;
     if (word == QLatin1String("MFC"))
         return MFC;
-    return 3;
+    return noKind;
+}
+
+QString wordOfKind(int kind)
+{
+    switch (kind) {
+    case Node:
+        return QStringLiteral("NODE");
+    case Valve:
+        return QStringLiteral("VALVE");
+    case MFC:
+        return QStringLiteral("MFC");
+    default:
+        return QString();
+    }
+}
+
+// Every plant line that is not (wholly) used says so, the same way.
+void skipLine(const QString &keyword, const QString &line, const QString &reason)
+{
+    logMessage(QStringLiteral("Skipping %1 [%2] : %3").arg(keyword, line.simplified(), reason));
+}
+
+QString noDevice(const QString &kind, const QString &number)
+{
+    return QStringLiteral("no device %1 %2").arg(kind, number);
 }
 
 // Far rows and columns make the grid allocate without end, negative ones
@@ -148,40 +176,32 @@ void Body::buildNodes()
 
 void Body::buildConnections()
 {
-    struct Link
-    {
-        QString line;
-        QStringList items;
-        aNode *from;
-        aNode *to;
-    };
-    QList<Link> links;
-    QList<QPair<aNode *, aNode *>> planned;
-    for (const QString &line : config.valueLines(QStringLiteral("CONNECT"))) {
+    const QString keyword = QStringLiteral("CONNECT");
+    const QStringList lines = config.valueLines(keyword);
+    QList<QStringList> items;
+    QList<PlantGraph::Link> links;
+    for (const QString &line : lines) {
         const QStringList i = takeItems(line, 4);
-        links.append({line, i, findNode(i[1].toInt(), kindOfWord(i[0])),
+        items << i;
+        links.append(PlantGraph::Link{findNode(i[1].toInt(), kindOfWord(i[0])),
                       findNode(i[3].toInt(), kindOfWord(i[2]))});
-        if (links.last().from && links.last().to)
-            planned.append(qMakePair(links.last().from, links.last().to));
     }
-    LinkOrder order(nodes, planned);
-    for (const Link &link : std::as_const(links)) {
-        const QStringList &i = link.items;
-        aNode *from = link.from;
-        aNode *to = link.to;
-        if (!from || !to) {
-            logMessage(QStringLiteral("Skipping CONNECT [%1] : no device %2 %3")
-                           .arg(link.line.simplified(), from ? i[2] : i[0], from ? i[3] : i[1]));
-            continue;
-        }
-        // Every walk of the graph goes upstream, so a loop there would never end.
-        if (order.closesCycle(from, to)) {
+    QList<PlantGraph::Link> complete;
+    for (const PlantGraph::Link &link : std::as_const(links))
+        if (link.from && link.to)
+            complete << link;
+    // Every walk of the graph goes upstream, so a loop there would never end.
+    const QList<bool> made = PlantGraph::link(complete);
+    qsizetype next = 0;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QStringList &i = items.at(k);
+        const PlantGraph::Link &link = links.at(k);
+        if (!link.from || !link.to)
+            skipLine(keyword, lines.at(k),
+                     link.from ? noDevice(i[2], i[3]) : noDevice(i[0], i[1]));
+        else if (!made.at(next++))
             logMessage(QStringLiteral("Refusing CONNECT [%1] : it would close a cycle of devices")
-                           .arg(link.line.simplified()));
-            continue;
-        }
-        to->addUpstream(from);
-        from->addDownstream(to);
+                           .arg(lines.at(k).simplified()));
     }
 }
 
@@ -193,8 +213,7 @@ void Body::buildKavixChannels()
             continue;
         aNode *device = findNode(i[2].toInt(), kindOfWord(i[1]));
         if (!device) {
-            logMessage(QStringLiteral("Skipping KAVIX_CH [%1] : no device %2 %3")
-                           .arg(line.simplified(), i[1], i[2]));
+            skipLine(QStringLiteral("KAVIX_CH"), line, noDevice(i[1], i[2]));
             continue;
         }
         device->kavixChannels << i[0];
@@ -219,11 +238,18 @@ void Body::buildExclusiveGroups()
 }
 
 // Open conditions may name controllers ("M" prefix); close conditions name
-// valves by their bare number.
-aNode *Body::findConditionDevice(QString word, bool withPrefixes) const
+// valves by their bare number. `missing` tells what was looked for in vain.
+aNode *Body::findConditionDevice(QString word, bool withPrefixes, QString &missing) const
 {
     const int kind = withPrefixes ? parseDeviceRef(word) : Valve;
-    return findNode(word.toInt(), kind);
+    aNode *device = findNode(word.toInt(), kind);
+    if (!device) {
+        missing = noDevice(wordOfKind(kind), QString::number(word.toInt()));
+        // The valve settings are read before any controller exists.
+        if (kind == MFC)
+            missing += QStringLiteral(" (controllers are built after the valve settings)");
+    }
+    return device;
 }
 
 void Body::buildConditions(bool opening)
@@ -231,16 +257,23 @@ void Body::buildConditions(bool opening)
     const QString key = opening ? QStringLiteral("COND_TO_OPEN") : QStringLiteral("COND_TO_CLOSE");
     for (const QString &line : config.valueLines(key)) {
         const QStringList words = splitWordsBeforeHash(line);
-        if (words.size() < 3)
-            return;
-        aNode *target = findConditionDevice(words[0], opening);
-        if (!target)
-            return;
+        if (words.size() < 3) {
+            skipLine(key, line, QStringLiteral("fewer than three words"));
+            continue;
+        }
+        QString missing;
+        aNode *target = findConditionDevice(words[0], opening, missing);
+        if (!target) {
+            skipLine(key, line, missing);
+            continue;
+        }
         CondGroup group;
         for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
-            aNode *device = findConditionDevice(words[k], opening);
-            if (!device)
+            aNode *device = findConditionDevice(words[k], opening, missing);
+            if (!device) {
+                skipLine(key, line, missing + QStringLiteral(": the conditions from there on"));
                 break;
+            }
             group << new Cond(device, words[k + 1].toUpper() == QLatin1String("ON"));
         }
         (opening ? target->condToOpen : target->condToClose) << group;
@@ -267,11 +300,19 @@ void Body::buildOpenCloseTimes()
             opening ? QStringLiteral("TIME_TO_OPEN") : QStringLiteral("TIME_TO_CLOSE");
         for (const QString &line : config.valueLines(key)) {
             const QStringList words = splitWordsBeforeHash(line);
-            if (words.size() < 3 || words[0].toUpper() != QLatin1String("VALVE"))
-                break;
+            if (words.size() < 3) {
+                skipLine(key, line, QStringLiteral("fewer than three words"));
+                continue;
+            }
+            if (words[0].toUpper() != QLatin1String("VALVE")) {
+                skipLine(key, line, QStringLiteral("it names no VALVE"));
+                continue;
+            }
             aValve *valve = asValve(findNode(words[1].toInt(), Valve));
-            if (!valve)
-                break;
+            if (!valve) {
+                skipLine(key, line, noDevice(QStringLiteral("VALVE"), words[1]));
+                continue;
+            }
             setValveTime(valve, opening, words[2].toDouble(), QString());
         }
     }

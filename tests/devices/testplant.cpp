@@ -1,8 +1,11 @@
 #include "testplant.h"
 
+#include <QTest>
+
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "devices/plantgraph.h"
 
 TestPlant::~TestPlant()
 {
@@ -38,8 +41,7 @@ aNode *TestPlant::node(const QString &number, const QString &gas, int diagX, dou
 
 void TestPlant::feed(aNode *from, aNode *to)
 {
-    to->addUpstream(from);
-    from->addDownstream(to);
+    QVERIFY2(PlantGraph::link(from, to), "the link would close a circle");
 }
 
 void TestPlant::channel(aNode *device, const QString &name)

@@ -22,7 +22,6 @@ private slots:
     void timedActions();
     void closeCountdownRunsWhileFlowing();
     void tickTimerCountsDown();
-    void cycleEnds();
 };
 
 void TestANode::geometry_data()
@@ -99,18 +98,23 @@ void TestANode::orderedInsertion()
     QFETCH(QList<int>, order);
     TestPlant plant;
     aNode *hub = plant.node("9", "Ar");
-    QList<aNode *> added;
+    QList<aNode *> above;
+    QList<aNode *> below;
     for (int x : diagXs) {
-        added << plant.node(QString::number(added.size()), "Ar", x);
-        hub->addUpstream(added.last());
-        hub->addDownstream(added.last());
+        above << plant.node(QString::number(above.size()), "Ar", x);
+        below << plant.node(QString::number(below.size() + 20), "Ar", x);
+        TestPlant::feed(above.last(), hub);
+        TestPlant::feed(hub, below.last());
     }
-    QList<aNode *> expected;
-    for (int i : order)
-        expected << added.at(i);
-    QCOMPARE(hub->upstream, expected);
-    QCOMPARE(hub->downstream, expected);
-    QCOMPARE(hub->upstreamIndex(added.at(order.first())), 0);
+    QList<aNode *> expectedAbove;
+    QList<aNode *> expectedBelow;
+    for (int i : order) {
+        expectedAbove << above.at(i);
+        expectedBelow << below.at(i);
+    }
+    QCOMPARE(hub->upstream, expectedAbove);
+    QCOMPARE(hub->downstream, expectedBelow);
+    QCOMPARE(hub->upstreamIndex(above.at(order.first())), 0);
     QCOMPARE(hub->downstreamIndex(hub), -1);
 }
 
@@ -189,26 +193,6 @@ void TestANode::tickTimerCountsDown()
     const int remain = ticks.first().first().toInt();
     QVERIFY2(remain > 0 && remain < 1000, qPrintable(QString::number(remain)));
     QVERIFY(!timer.tickTimer->isActive());
-}
-
-// A and B feed each other; S feeds A only when connected.
-void TestANode::cycleEnds()
-{
-    TestPlant plant;
-    aNode *a = plant.node("1", "Ar");
-    aNode *b = plant.node("2", "Ar");
-    TestPlant::feed(a, b);
-    TestPlant::feed(b, a);
-    QVERIFY(!a->isFlowing());
-    QVERIFY(!b->isFlowing());
-    a->setPurgeUpstream(2);
-
-    aNode *s = plant.node("3", "Ar");
-    TestPlant::feed(s, a);
-    QVERIFY(a->isFlowing());
-    QVERIFY(b->isFlowing());
-    s->stat = false;
-    QVERIFY(!b->isFlowing());
 }
 
 QTEST_MAIN(TestANode)

@@ -117,7 +117,6 @@ private slots:
     void minFlowAndBusy();
     void unaddressed_data();
     void unaddressed();
-    void cycleEnds();
     void linesThatPartAndMeet();
 };
 
@@ -354,41 +353,6 @@ void TestGasRouting::unaddressed()
     QFETCH(QString, request);
     QVERIFY(!answered(link, request));
     QVERIFY(!plant.v1->isOn());
-}
-
-// MFC3 and valve 40 feed each other; a source joins the circle later.
-void TestGasRouting::cycleEnds()
-{
-    LinkFixture link;
-    TestPlant plant(link.link());
-    aMFC *m = plant.mfc("42", "MFC3");
-    aValve *x = plant.valve("40", "Ar", "L40");
-    TestPlant::feed(m, x);
-    TestPlant::feed(x, m);
-    TestPlant::channel(m, "CH5");
-    x->vOpen(true);
-    QVERIFY(link.start());
-    QVERIFY(link.waitForLines(6));
-    link.clearLines();
-
-    QVERIFY(!m->isFlowing());
-    QVERIFY(!x->isFlowing());
-    QCOMPARE(link.ask("t>Plumvane.CH5 SetPurge 2"), QStringLiteral("Plumvane.CH5>t Ok:"));
-    QCOMPARE(linesWith(link, {"SetValue"}).size(), 1);
-    QCOMPARE(link.ask("t>Plumvane.CH5 GetNowGas"),
-             QStringLiteral("Plumvane.CH5>t @GetNowGas None"));
-    QCOMPARE(link.ask("t>Plumvane.CH5 Stat"),
-             QStringLiteral("Plumvane.CH5>t @Stat V[Ar L40,Open] M[MFC3,0,0]"));
-    QCOMPARE(link.ask("t>Plumvane.CH5 SetGas Ar 1"),
-             QStringLiteral("Plumvane.CH5>t Er:this channel cannot flow the gas [Ar]"));
-
-    TestPlant::feed(plant.node("43", "Ar"), x);
-    QCOMPARE(link.ask("t>Plumvane.CH5 SetGas Ar 1"), QStringLiteral("Plumvane.CH5>t Ok: 1"));
-    QVERIFY(x->isFlowing());
-    QCOMPARE(m->mfcToDisp(), 1.0);
-    QCOMPARE(link.ask("t>Plumvane.CH5 GetMinFlow"), QStringLiteral("Plumvane.CH5>t @GetMinFlow 0"));
-    QCOMPARE(link.ask("t>Plumvane.CH5 Stat"),
-             QStringLiteral("Plumvane.CH5>t @Stat  V[Ar L40,Open] M[MFC3,0,0]"));
 }
 
 // Forty stages of two devices, each fed by both of the stage before: 2^40

@@ -2,10 +2,12 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTest>
 
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "devices/plantgraph.h"
 #include "link/kavix.h"
 #include "paintrecorder.h"
 
@@ -59,8 +61,7 @@ aNode *TestDiagram::node(int x, int y, int hw, int hh, const QString &name, cons
 
 void TestDiagram::link(aNode *from, aNode *to)
 {
-    to->addUpstream(from);
-    from->addDownstream(to);
+    QVERIFY2(PlantGraph::link(from, to), "the link would close a circle");
 }
 
 DiagramPainter TestDiagram::painter()

@@ -54,8 +54,7 @@ void TestBodyDiagram::doubleClickTogglesConfiguredValve()
     config.clear();
     QVERIFY(config.readFile("run.cfg"));
     Body body;
-    if (body.plant().isEmpty())
-        QSKIP("this build does not build the plant from the configuration");
+    QVERIFY2(!body.plant().isEmpty(), "the plant was not built from the configuration");
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     QTRY_VERIFY_WITH_TIMEOUT(body.link()->isLinked(), 5000);
     GView *canvas = body.canvas();

@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <QLineEdit>
 #include <QPainter>
 
 #include "devices/amfc.h"
@@ -41,7 +40,7 @@ void compareRecordings(const PaintRecorder &a, const PaintRecorder &b)
 
 // Layers of devices fed from the layer below, some links skipping layers,
 // so that flows and gases meet at many devices.
-void buildPlant(TestDiagram &diagram, QRandomGenerator &random, bool circle)
+void buildPlant(TestDiagram &diagram, QRandomGenerator &random)
 {
     const char *gases[] = {"Ar", "N2", "O2", "Ar,N2"};
     QList<QList<aNode *>> layers;
@@ -59,7 +58,7 @@ void buildPlant(TestDiagram &diagram, QRandomGenerator &random, bool circle)
             if (auto *v = qobject_cast<aValve *>(n); v && random.bounded(3) > 0)
                 v->vOpen(true);
             if (auto *m = qobject_cast<aMFC *>(n))
-                m->findChild<QLineEdit *>("Floating")->setText(QString::number(random.bounded(30)));
+                m->setFloating(random.bounded(30));
             devices << n;
         }
         if (!layers.isEmpty()) {
@@ -73,8 +72,6 @@ void buildPlant(TestDiagram &diagram, QRandomGenerator &random, bool circle)
         }
         layers << devices;
     }
-    if (circle)
-        TestDiagram::link(layers.last().first(), layers.at(1).first());
 }
 
 } // namespace
@@ -92,19 +89,16 @@ private slots:
 void TestDrawReuse::wholeDrawPaintsAsTheSteps_data()
 {
     QTest::addColumn<quint32>("seed");
-    QTest::addColumn<bool>("circle");
     for (quint32 seed = 1; seed <= 12; ++seed)
-        QTest::addRow("seed %u%s", seed, seed % 3 == 0 ? " with a circle" : "")
-            << seed << (seed % 3 == 0);
+        QTest::addRow("seed %u", seed) << seed;
 }
 
 void TestDrawReuse::wholeDrawPaintsAsTheSteps()
 {
     QFETCH(quint32, seed);
-    QFETCH(bool, circle);
     QRandomGenerator random(seed);
     TestDiagram diagram;
-    buildPlant(diagram, random, circle);
+    buildPlant(diagram, random);
     PaintRecorder whole(canvas);
     diagram.record(whole);
     PaintRecorder steps(canvas);
@@ -117,7 +111,7 @@ void TestDrawReuse::repaintPaintsTheSame()
 {
     QRandomGenerator random(99);
     TestDiagram diagram;
-    buildPlant(diagram, random, false);
+    buildPlant(diagram, random);
     const QImage first = diagram.render();
     PaintRecorder a(canvas);
     diagram.record(a);

@@ -13,6 +13,7 @@ private slots:
     void initTestCase();
     void firstMatchInCreationOrder();
     void linksRefusedInLineOrder();
+    void settingsLinesSkippedAlone();
 
 private:
     void useConfig(const QString &text);
@@ -97,6 +98,46 @@ void TestPlantBuild::linksRefusedInLineOrder()
     QVERIFY(circle >= 0);
     QVERIFY(missing > circle);
     QVERIFY(self > missing);
+}
+
+// A bad settings line is reported and skipped; the lines after it still count.
+void TestPlantBuild::settingsLinesSkippedAlone()
+{
+    useConfig("VALVE 1 \"0 0 1 1\" Ar 1.0 A vb ch1 10 10 2 2\n"
+              "VALVE 2 \"1 0 1 1\" N2 1.0 B vb ch2 20 10 2 2\n"
+              "VALVE 3 \"2 0 1 1\" O2 1.0 C vb ch3 30 10 2 2\n"
+              "MFC 1 \"0 0 1 1\" Ar 1.0 M1 mfcs c1 10 30 2 2 0 0\n"
+              "COND_TO_OPEN 9 1 ON\n"
+              "COND_TO_OPEN M1 1 ON\n"
+              "COND_TO_OPEN 3 1\n"
+              "COND_TO_OPEN 3 1 ON 7 OFF 2 OFF\n"
+              "COND_TO_OPEN 2 1 ON\n"
+              "COND_TO_CLOSE 1 2 # too short\n"
+              "COND_TO_CLOSE 1 3 OFF\n"
+              "TIME_TO_OPEN VALVE 9 2\n"
+              "TIME_TO_OPEN NODE 3 2\n"
+              "TIME_TO_OPEN VALVE 3 2\n");
+    Body body;
+    const QList<aNode *> &nodes = body.plant();
+    QCOMPARE(nodes.at(2)->condToOpen.size(), 1);
+    QCOMPARE(nodes.at(2)->condToOpen.first().size(), 1);
+    QCOMPARE(nodes.at(1)->condToOpen.size(), 1);
+    QCOMPARE(nodes.at(0)->condToClose.size(), 1);
+    QStringList skipped;
+    for (const QString &line : messageLog().split('\n'))
+        if (line.contains(" : Skipping ") || line.contains(" : Setting a time"))
+            skipped << line.section(" : ", 1);
+    QCOMPARE(skipped,
+             QStringList({"Skipping COND_TO_OPEN [9 1 ON] : no device VALVE 9",
+                          "Skipping COND_TO_OPEN [M1 1 ON] : no device MFC 1 (controllers are "
+                          "built after the valve settings)",
+                          "Skipping COND_TO_OPEN [3 1] : fewer than three words",
+                          "Skipping COND_TO_OPEN [3 1 ON 7 OFF 2 OFF] : no device VALVE 7: the "
+                          "conditions from there on",
+                          "Skipping COND_TO_CLOSE [1 2] : fewer than three words",
+                          "Skipping TIME_TO_OPEN [VALVE 9 2] : no device VALVE 9",
+                          "Skipping TIME_TO_OPEN [NODE 3 2] : it names no VALVE",
+                          "Setting a time to open:: for O2 C : 2"}));
 }
 
 QTEST_MAIN(TestPlantBuild)
