@@ -74,8 +74,8 @@ void Body::controllTimeToOpenClose()
     if (!timedActions) {
         QList<aValve *> valves;
         for (aNode *node : std::as_const(nodes)) {
-            if (node->type == Valve)
-                valves << static_cast<aValve *>(node);
+            if (aValve *valve = node->asValve())
+                valves << valve;
         }
         timedActions = new TimedActionsDialog(valves, this);
     } else if (!timedActions->isVisible()) {
