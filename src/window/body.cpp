@@ -142,9 +142,8 @@ void Body::buildPlant()
 void Body::watchDevices()
 {
     for (aNode *node : std::as_const(nodes))
-        if (node->type == MFC)
-            connect(static_cast<aMFC *>(node), &aMFC::newValue, display,
-                    qOverload<>(&QWidget::update));
+        if (aMFC *mfc = node->asMfc())
+            connect(mfc, &aMFC::newValue, display, qOverload<>(&QWidget::update));
     const double seconds =
         config.value(QStringLiteral("DEVICE_POLL"), QStringLiteral("0")).toDouble();
     if (!(seconds > 0) || nodes.isEmpty())
