@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>Acknowledged</source>
-        <translation>確認</translation>
+        <translation>確認済み</translation>
     </message>
 </context>
 <context>
