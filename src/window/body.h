@@ -76,6 +76,8 @@ private:
     void connectCanvasAndButtons();
     void setupAlarms();
     void watchFlow(aMFC *mfc);
+    void watchAnswers(aNode *node);
+    void watchLink();
     static int panelRow(const char *key, const char *defaultRow);
 
     // Plant description.

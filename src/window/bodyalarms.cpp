@@ -5,6 +5,7 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "diagram/gview.h"
+#include "link/kavix.h"
 #include "window/alarmdisplay.h"
 #include "window/alarmmodel.h"
 
@@ -24,11 +25,32 @@ void Body::setupAlarms()
     connect(actionAlarmList, &QAction::triggered, alarmDisplay, &AlarmDisplay::showList);
     connect(alarms, &AlarmModel::alarmsChanged, display, qOverload<>(&QWidget::update));
     for (aNode *node : std::as_const(nodes)) {
-        if (node->type == Valve || node->type == MFC)
-            alarmDisplay->watchPanel(node);
+        if (node->type != Valve && node->type != MFC)
+            continue;
+        alarmDisplay->watchPanel(node);
+        watchAnswers(node);
         if (aMFC *mfc = node->asMfc())
             watchFlow(mfc);
     }
+    watchLink();
+}
+
+void Body::watchLink()
+{
+    // Before the first link ever, the status bar tells; an alarm would not.
+    const QString server = kavix->host + QLatin1Char(':') + kavix->port;
+    connect(kavix, &Kavix::linkLost, alarms,
+            [this, server] { alarms->raise(AlarmModel::NoLink, kavix, server); });
+    connect(kavix, &Kavix::linkRestored, alarms,
+            [this] { alarms->clear(AlarmModel::NoLink, kavix); });
+}
+
+void Body::watchAnswers(aNode *node)
+{
+    connect(node, &aNode::notAnswering, alarms,
+            [this, node] { alarms->raise(AlarmModel::NoAnswer, node, node->dispName); });
+    connect(node, &aNode::answeringAgain, alarms,
+            [this, node] { alarms->clear(AlarmModel::NoAnswer, node); });
 }
 
 void Body::watchFlow(aMFC *mfc)

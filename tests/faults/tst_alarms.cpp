@@ -6,9 +6,11 @@
 #include <QTimer>
 
 #include "devices/amfc.h"
+#include "kavixserverprocess.h"
 #include "link/kavix.h"
 #include "plantconfig.h"
 #include "plantrig.h"
+#include "testnode.h"
 #include "toolprocess.h"
 #include "window/alarmmodel.h"
 #include "window/body.h"
@@ -44,6 +46,8 @@ class TestAlarms : public QObject
 
 private slots:
     void stalledControllerRaisesAndClears();
+    void serverRestartRaisesAndClears();
+    void silentDeviceRaisesAndClears();
 };
 
 void TestAlarms::stalledControllerRaisesAndClears()
@@ -88,6 +92,62 @@ void TestAlarms::stalledControllerRaisesAndClears()
     QCOMPARE(journalLineStarting("Alarm acknowledged: [MFC2]"),
              QString(raised).replace("Alarm:", "Alarm acknowledged:"));
     QVERIFY(devices.terminate() == 0);
+}
+
+// No link is an alarm only once there has been one.
+void TestAlarms::serverRestartRaisesAndClears()
+{
+    PlantRig rig;
+    QVERIFY(rig.start({"vb1"}));
+    const quint16 port = rig.port();
+    QVERIFY(loadPlantConfig(port, true, "KAVIX_RECONNECT 0.2\n"));
+    Body *body = rig.body = new Body;
+    AlarmModel *alarms = body->alarmList();
+    QCOMPARE(alarms->rowCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
+    QCOMPARE(alarms->rowCount(), 0);
+
+    rig.server.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoLink, body->link()),
+                              AlarmModel::ActiveUnacknowledged, 5000);
+    const QString server = QString("[127.0.0.1:%1] no link to the server").arg(port);
+    QCOMPARE(journal().filter(QRegularExpression("^Alarm")), QStringList{"Alarm: " + server});
+
+    KavixServerProcess again;
+    QVERIFY(again.start(rig.keysDir(), {"--port", QString::number(port)}));
+    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoLink, body->link()),
+                              AlarmModel::ClearedUnacknowledged, 5000);
+    QCOMPARE(journal().filter(QRegularExpression("^Alarm")),
+             QStringList({"Alarm: " + server, "Alarm cleared: " + server}));
+    alarms->acknowledgeAll();
+    QCOMPARE(alarms->rowCount(), 0);
+    delete body;
+    rig.body = nullptr;
+}
+
+// The valve block is not there at first: its valves are marked not answering,
+// and the one it answers for comes back.
+void TestAlarms::silentDeviceRaisesAndClears()
+{
+    PlantRig rig;
+    QVERIFY(rig.start({"vb1"}));
+    QVERIFY(loadPlantConfig(rig.port(), true, "DEVICE_POLL 0.1\n"));
+    Body *body = rig.body = new Body;
+    AlarmModel *alarms = body->alarmList();
+    aNode *v1 = body->plant().at(0);
+    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoAnswer, v1),
+                              AlarmModel::ActiveUnacknowledged, 5000);
+    QVERIFY(journal().contains("Alarm: [Ar L1] no answer"));
+    alarms->acknowledgeAll();
+    QCOMPARE(alarms->state(AlarmModel::NoAnswer, v1), AlarmModel::ActiveAcknowledged);
+
+    QVERIFY(rig.startNode("vb1"));
+    rig.nodes["vb1"]->send("vb1>Plumvane.1 @IsOn ch1 0");
+    // Acknowledged before it cleared: it leaves the list.
+    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoAnswer, v1), AlarmModel::Normal, 5000);
+    QVERIFY(journal().contains("Alarm cleared: [Ar L1] no answer"));
+    QCOMPARE(alarms->state(AlarmModel::NoAnswer, body->plant().at(1)),
+             AlarmModel::ActiveAcknowledged);
 }
 
 QTEST_MAIN(TestAlarms)

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QLabel>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTcpServer>
@@ -120,6 +122,11 @@ void TestAlarmDisplay::diagramOutlinesAlarmedBox()
 void TestAlarmDisplay::summaryOpensListThatAcknowledges()
 {
     QPushButton *summary = marking->summary();
+    // A server that was never there is no alarm: the link's label tells.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        body->statusBar()->findChild<QLabel *>("linkState")->text().startsWith("disconnected"),
+        5000);
+    QCOMPARE(alarms->rowCount(), 0);
     QVERIFY(summary->isHidden());
     emit mfc1->flowAbnormal(20, 9.7);
     alarms->raise(AlarmModel::NoAnswer, body->plant().at(0), body->plant().at(0)->dispName);
