@@ -137,11 +137,11 @@ Qt %2
     </message>
     <message>
         <source>%1 is not a data log: it is empty</source>
-        <translation>%1 はデータログではありません: 空です</translation>
+        <translation>%1 はデータログではありません: 空のファイルです</translation>
     </message>
     <message>
         <source>%1 is not a data log: its first line does not begin with &quot;#Time&quot;</source>
-        <translation>%1 はデータログではありません: 1 行目が &quot;#Time&quot; で始まっていません</translation>
+        <translation>%1 はデータログではありません: 先頭行が &quot;#Time&quot; で始まっていません</translation>
     </message>
     <message>
         <source>cannot read %1: %2</source>
@@ -153,6 +153,41 @@ Qt %2
     <message>
         <source>Frame</source>
         <translation>状態描画</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWindow</name>
+    <message>
+        <source>Data Log</source>
+        <translation>データログ</translation>
+    </message>
+    <message>
+        <source>Drag across the chart to zoom in; this shows the whole log again</source>
+        <translation>グラフ上を横にドラッグすると拡大します。このボタンでログ全体の表示に戻ります</translation>
+    </message>
+    <message>
+        <source>&amp;Whole Log</source>
+        <translation>ログ全体(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Save &amp;Image...</source>
+        <translation>画像を保存(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>Data Log %1</source>
+        <translation>データログ %1</translation>
+    </message>
+    <message>
+        <source>%1 data lines, %2 to %3</source>
+        <translation>データ行 %1 行 (%2 〜 %3)</translation>
+    </message>
+    <message>
+        <source>no data lines</source>
+        <translation>データ行がありません</translation>
+    </message>
+    <message>
+        <source>%1 lines skipped: they do not parse</source>
+        <translation>読み取れない %1 行を飛ばしました</translation>
     </message>
 </context>
 <context>
@@ -168,6 +203,49 @@ Qt %2
     <message>
         <source>disconnected from %1</source>
         <translation>%1 から切断</translation>
+    </message>
+</context>
+<context>
+    <name>LiveTrendWindow</name>
+    <message>
+        <source>Live Trends</source>
+        <translation>ライブトレンド</translation>
+    </message>
+    <message>
+        <source>&amp;Span:</source>
+        <translation>表示期間(&amp;S):</translation>
+    </message>
+    <message>
+        <source>How far back the chart reaches</source>
+        <translation>グラフが遡る時間</translation>
+    </message>
+    <message>
+        <source>Stop or go on moving the chart; values are kept meanwhile</source>
+        <translation>グラフの動きを止める/再開する (止めている間も値は記録されます)</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>一時停止(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Resume</source>
+        <translation>再開(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Save &amp;Image...</source>
+        <translation>画像を保存(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 分</translation>
+    </message>
+    <message>
+        <source>10 minutes</source>
+        <translation>10 分</translation>
+    </message>
+    <message>
+        <source>60 minutes</source>
+        <translation>60 分</translation>
     </message>
 </context>
 <context>
@@ -292,6 +370,29 @@ Qt %2
     <message>
         <source>Opening</source>
         <translation>Opening</translation>
+    </message>
+</context>
+<context>
+    <name>TrendMenu</name>
+    <message>
+        <source>&amp;Trends</source>
+        <translation>トレンド(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Live Trends...</source>
+        <translation>ライブトレンド(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>&amp;Open Data Log...</source>
+        <translation>データログを開く(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Open Data Log</source>
+        <translation>データログを開く</translation>
+    </message>
+    <message>
+        <source>Data logs (*.log);;All files (*)</source>
+        <translation>データログ (*.log);;すべてのファイル (*)</translation>
     </message>
 </context>
 <context>
@@ -422,6 +523,18 @@ Qt %2
     <message>
         <source>closed</source>
         <translation>閉</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>画像の保存</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG 画像 (*.png)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1.</source>
+        <translation>%1 に書き込めません。</translation>
     </message>
 </context>
 <context>

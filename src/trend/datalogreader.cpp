@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include <QCoreApplication>
-
 namespace {
 
 constexpr qsizetype chunkSize = 1 << 20;
@@ -14,11 +12,6 @@ constexpr qsizetype maxLineLength = 16 << 20;
 // The time stamp up to its fraction of a second; 0 stands for a digit.
 constexpr char stampPattern[] = "# 00/00/00 00.00.00.";
 constexpr qsizetype stampPrefixLength = sizeof(stampPattern) - 1;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DataLogReader", text);
-}
 
 bool isDigit(char c)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -24,6 +25,8 @@ struct DataLogLine
 // its data lines. Lines that do not parse are passed over and counted.
 class DataLogReader
 {
+    Q_DECLARE_TR_FUNCTIONS(DataLogReader)
+
 public:
     // False, with errorText(), when the file cannot be read or is no data log.
     bool open(const QString &path);

@@ -81,7 +81,7 @@ bool TrendCsv::write(DataLogReader &reader, QIODevice &out, QString *error)
     }
     flush();
     if (!written)
-        *error = QCoreApplication::translate("TrendCsv", "cannot write: %1").arg(out.errorString());
+        *error = tr("cannot write: %1").arg(out.errorString());
     else if (!reader.errorText().isEmpty())
         *error = reader.errorText();
     return written && reader.errorText().isEmpty();

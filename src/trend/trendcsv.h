@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 class DataLogReader;
@@ -11,6 +12,8 @@ class QIODevice;
 // the local time (ISO 8601, milliseconds) first.
 class TrendCsv
 {
+    Q_DECLARE_TR_FUNCTIONS(TrendCsv)
+
 public:
     // Writes what the reader has left; false, with *error, when writing fails.
     static bool write(DataLogReader &reader, QIODevice &out, QString *error);

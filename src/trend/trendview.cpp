@@ -13,9 +13,12 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -389,6 +392,17 @@ void TrendView::fitValveStrips()
     const int wanted = int(valveNames.size()) * lane + axis;
     valveView->setFixedHeight(
         std::max(std::min(wanted, height() / 2), std::min(axis * 2, height() / 2)));
+}
+
+void TrendView::saveImageAs()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save Image"), QDir::current().filePath(QStringLiteral("trend.png")),
+        tr("PNG images (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!grab().save(path, "PNG"))
+        QMessageBox::warning(this, tr("Save Image"), tr("Cannot write %1.").arg(path));
 }
 
 QImage TrendView::image(QSize size)

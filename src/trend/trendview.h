@@ -39,6 +39,10 @@ public:
     static QColor flowColor(int controller);
     static QColor openValveColor();
 
+public slots:
+    // Asks for a file name and writes the view as it is shown as PNG.
+    void saveImageAs();
+
 signals:
     void rangeSelected(qint64 fromMsecs, qint64 toMsecs);
 

@@ -17,6 +17,7 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "trend/trendmenu.h"
 #include "window/linkstatelabel.h"
 
 namespace {
@@ -34,6 +35,7 @@ Body::Body() : QMainWindow(nullptr)
     buildPlant();
     watchDevices();
     setupAlarms();
+    new TrendMenu(this, nodes);
     fitToScreen();
     record();
     showLinkState();

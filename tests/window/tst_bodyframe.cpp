@@ -105,7 +105,8 @@ void TestBodyFrame::menu()
 {
     Body body;
     const QList<QAction *> menus = body.menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.at(2)->menu()->objectName(), QString("menuTrends"));
     QCOMPARE(menus.first()->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->text(), QString("Alarms"));
     QCOMPARE(menus.at(1)->menu()->actions().size(), 1);

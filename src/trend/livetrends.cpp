@@ -1,0 +1,96 @@
+#include "trend/livetrends.h"
+
+#include <QDateTime>
+
+#include "devices/amfc.h"
+#include "devices/anode.h"
+
+namespace {
+
+qint64 now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+LiveTrends::LiveTrends(const QList<aNode *> &nodes, QObject *parent) : QObject(parent)
+{
+    // Controllers, then valves, each in the order of the plant: the data log's order.
+    for (aNode *node : nodes) {
+        if (node->type != MFC)
+            continue;
+        auto *controller = static_cast<aMFC *>(node);
+        const int index = int(controllerNodes.size());
+        controllerNodes.append(controller);
+        flowSeries.append(BoundedSeries(node->dispName, keptMsecs));
+        setValueSeries.append(BoundedSeries(node->dispName, keptMsecs));
+        shownSetValues.append(ShownSetValue());
+        connect(controller, &aMFC::newValue, this,
+                [this, index] { sampleController(index, now()); });
+    }
+    for (aNode *node : nodes) {
+        if (node->type != Valve)
+            continue;
+        const int index = int(valveNodes.size());
+        valveNodes.append(node);
+        valveSeries.append(BoundedSeries(node->dispName, keptMsecs));
+        connect(node, &aNode::newStat, this, [this, index] { sampleValve(index, now()); });
+    }
+    sampleAll(now());
+}
+
+void LiveTrends::sampleAll(qint64 msecs)
+{
+    for (int i = 0; i < controllerNodes.size(); ++i)
+        sampleController(i, msecs);
+    for (int i = 0; i < valveNodes.size(); ++i)
+        sampleValve(i, msecs);
+}
+
+void LiveTrends::sampleController(int index, qint64 msecs)
+{
+    aMFC *controller = controllerNodes.at(index);
+    flowSeries[index].add(msecs, controller->displayedFlow());
+    // As the set-value field shows it. The display factor follows the gases
+    // fed, which change only with a valve: flows alone need no walk upstream.
+    ShownSetValue &shown = shownSetValues[index];
+    if (!shown.valid || shown.deviceValue != controller->mfcSV ||
+        shown.valveChanges != valveChanges) {
+        shown.display = controller->mfcSV * controller->mfcToDisp();
+        shown.deviceValue = controller->mfcSV;
+        shown.valveChanges = valveChanges;
+        shown.valid = true;
+    }
+    setValueSeries[index].add(msecs, shown.display);
+}
+
+void LiveTrends::sampleValve(int index, qint64 msecs)
+{
+    ++valveChanges;
+    valveSeries[index].add(msecs, valveNodes.at(index)->isOn() ? 1 : 0);
+}
+
+QList<TrendSeries> LiveTrends::seriesOf(const QList<BoundedSeries> &list)
+{
+    QList<TrendSeries> out;
+    out.reserve(list.size());
+    for (const BoundedSeries &series : list)
+        out.append(series.series());
+    return out;
+}
+
+QList<TrendSeries> LiveTrends::flows() const
+{
+    return seriesOf(flowSeries);
+}
+
+QList<TrendSeries> LiveTrends::setValues() const
+{
+    return seriesOf(setValueSeries);
+}
+
+QList<TrendSeries> LiveTrends::valves() const
+{
+    return seriesOf(valveSeries);
+}

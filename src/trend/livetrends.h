@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include "trend/boundedseries.h"
+
+class aMFC;
+class aNode;
+
+// What the panel shows, as it changes: every controller's shown flow and set
+// value in display units and every valve's state, kept for the longest span
+// a live trend shows.
+class LiveTrends : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 keptMsecs = 60 * 60 * 1000;
+
+    explicit LiveTrends(const QList<aNode *> &nodes, QObject *parent = nullptr);
+
+    // Takes every device's value as it is shown now.
+    void sampleAll(qint64 msecs);
+    void sampleController(int index, qint64 msecs);
+    void sampleValve(int index, qint64 msecs);
+
+    QList<TrendSeries> flows() const;
+    QList<TrendSeries> setValues() const;
+    QList<TrendSeries> valves() const;
+
+private:
+    struct ShownSetValue
+    {
+        bool valid = false;
+        double deviceValue = 0;
+        quint64 valveChanges = 0;
+        double display = 0;
+    };
+
+    static QList<TrendSeries> seriesOf(const QList<BoundedSeries> &list);
+
+    QList<aMFC *> controllerNodes;
+    QList<aNode *> valveNodes;
+    QList<BoundedSeries> flowSeries;
+    QList<BoundedSeries> setValueSeries;
+    QList<BoundedSeries> valveSeries;
+    QList<ShownSetValue> shownSetValues;
+    quint64 valveChanges = 0;
+};
