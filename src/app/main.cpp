@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include "app/startup.h"
@@ -22,8 +23,15 @@ int main(int argc, char *argv[])
     const QString path = configFilePath(config, QCoreApplication::applicationDirPath());
     configFileUse() = {path, configFileNamed(config), config.readFile(path)};
 
+    const bool japanese = japaneseRequested(argumentList(argc, argv));
+    // Qt's own texts (standard buttons, a field's context menu) come from
+    // Debian's Qt translations when they are installed; ours are asked first.
+    QTranslator qtTranslator;
+    if (japanese && qtTranslator.load(QStringLiteral("qtbase_ja"),
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
     QTranslator translator;
-    if (japaneseRequested(argumentList(argc, argv)) &&
+    if (japanese &&
         translator.load(QStringLiteral(":Plumvane_ja_JP"), QCoreApplication::applicationDirPath()))
         QCoreApplication::installTranslator(&translator);
 

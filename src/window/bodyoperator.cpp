@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/startup.h"
 #include "devices/anode.h"
@@ -123,5 +124,5 @@ void Body::reportUnreadConfig()
                                       QMessageBox::Ok, this);
     unreadConfigBox->setWindowModality(Qt::NonModal);
     // After the window itself, once the event loop runs.
-    QMetaObject::invokeMethod(unreadConfigBox, &QWidget::show, Qt::QueuedConnection);
+    QTimer::singleShot(0, unreadConfigBox, &QWidget::show);
 }
