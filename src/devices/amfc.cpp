@@ -135,6 +135,10 @@ void aMFC::hideInfoFrame()
 
 void aMFC::connected0()
 {
+    // Across an outage the controller may have been restarted: what the
+    // panel commanded before no longer holds, and learning the valves'
+    // state must not command it anew (newFromStat). It shows what it reports.
+    setSV = 0;
     const QString address = deviceAddress();
     const QString system = QStringLiteral("System");
     kavix->send(name, system, QStringLiteral("flgon %1").arg(devNode), QString());

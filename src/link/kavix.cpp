@@ -98,6 +98,11 @@ bool Kavix::isLinked() const
     return socket && linkState == LinkReady;
 }
 
+int Kavix::retryInterval() const
+{
+    return retryTimer->isActive() ? retryTimer->interval() : 0;
+}
+
 bool Kavix::allowAction(const QString &action)
 {
     if (!isDown())

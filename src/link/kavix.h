@@ -32,6 +32,8 @@ public:
     void setReconnectLimit(double seconds);
     // Authenticated and connected: lines written now reach the server.
     bool isLinked() const;
+    // The wait before the next attempt, in ms; 0 when none is due.
+    int retryInterval() const;
     // A connection has been asked for and there is no link now: lines
     // written would be lost. (A link never started is not down: tools and
     // tests drive devices without a server.)

@@ -15,10 +15,22 @@ KavixServerProcess::~KavixServerProcess()
 
 bool KavixServerProcess::start(const QString &keysDir, const QStringList &extraArguments)
 {
+    keys = keysDir;
+    extra = extraArguments;
+    return launch(QStringLiteral("0"));
+}
+
+bool KavixServerProcess::restart()
+{
+    stop();
+    return launch(QString::number(serverPort));
+}
+
+bool KavixServerProcess::launch(const QString &port)
+{
     process.start(QStringLiteral(KAVIX_SERVER_PATH),
-                  QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                              QStringLiteral("--keys"), keysDir} +
-                      extraArguments);
+                  QStringList{QStringLiteral("--port"), port, QStringLiteral("--keys"), keys} +
+                      extra);
     if (!process.waitForStarted(5000))
         return false;
     static const QRegularExpression listening(QStringLiteral("^listening on .*:(\\d+)$"));

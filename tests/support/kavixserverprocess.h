@@ -15,6 +15,8 @@ public:
 
     // Waits (bounded) for the "listening on" line.
     bool start(const QString &keysDir, const QStringList &extraArguments = {});
+    // Starts it again, after stop() or kill(), on the same port.
+    bool restart();
     // Ends the server as asked to (SIGTERM), or at once (SIGKILL).
     void stop();
     void kill();
@@ -28,7 +30,11 @@ public:
     static void writeKeyFile(const QString &path, const QStringList &lines);
 
 private:
+    bool launch(const QString &port);
+
     QProcess process;
+    QString keys;
+    QStringList extra;
     QByteArray errors;
     quint16 serverPort = 0;
 };

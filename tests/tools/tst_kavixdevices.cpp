@@ -264,12 +264,20 @@ void TestKavixDevices::endsOnSigterm()
     QVERIFY2(spare.output().contains("got SIGTERM; exiting"), qPrintable(spare.output()));
 }
 
+// With --reconnect 0 a node ends with its server; by default it tries again.
 void TestKavixDevices::endsWhenServerGoesAway()
 {
+    ToolProcess once;
+    QVERIFY(once.start(KAVIX_DEVICES_PATH, devicesArguments("spare.cfg") << "--reconnect" << "0",
+                       dir.path()));
+    QVERIFY(once.waitForLine(QRegularExpression("ready: 1 node"), 10000).hasMatch());
     server.stop();
-    QCOMPARE(devices.waitForExit(10000), 0);
-    QVERIFY2(devices.output().contains("the server closed the connection"),
-             qPrintable(devices.output()));
+    QCOMPARE(once.waitForExit(10000), 0);
+    QVERIFY2(once.output().contains("the server closed the connection"), qPrintable(once.output()));
+    QVERIFY(devices.waitForLine(QRegularExpression("the server closed the connection of node "
+                                                   "\\S+; trying again in 1 s"),
+                                10000)
+                .hasMatch());
 }
 
 QTEST_GUILESS_MAIN(TestKavixDevices)

@@ -12,15 +12,24 @@ NodeLink::NodeLink(QString name, QStringList keys, QObject *parent)
 
 void NodeLink::connectToServer(const QString &host, quint16 port, int timeoutMs)
 {
-    if (socket)
-        return;
+    if (socket) {
+        // A closed link may try again, on a socket of its own.
+        if (linkState != Closed)
+            return;
+        socket->disconnect(this);
+        socket->deleteLater();
+        socket = nullptr;
+        reader = LineReader(maxLineBytes);
+    }
     socket = new QTcpSocket(this);
     // Qt stops reading from the kernel once this much waits for us.
     socket->setReadBufferSize(4 * maxLineBytes);
-    authTimer = new QTimer(this);
-    authTimer->setSingleShot(true);
-    connect(authTimer, &QTimer::timeout, this,
-            [this] { fail(tr("no verdict from the server in time")); });
+    if (!authTimer) {
+        authTimer = new QTimer(this);
+        authTimer->setSingleShot(true);
+        connect(authTimer, &QTimer::timeout, this,
+                [this] { fail(tr("no verdict from the server in time")); });
+    }
     connect(socket, &QTcpSocket::readyRead, this, &NodeLink::receive);
     connect(socket, &QTcpSocket::disconnected, this, &NodeLink::onDisconnected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this] {

@@ -26,6 +26,7 @@ public:
     State state() const { return linkState; }
 
     // One attempt; failed() when nothing is authenticated within timeoutMs.
+    // A closed link may be connected again.
     void connectToServer(const QString &host, quint16 port, int timeoutMs = 10000);
     // Writes one line (a line feed is added); false unless authenticated.
     bool sendLine(const QString &line);

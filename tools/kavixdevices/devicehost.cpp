@@ -111,6 +111,8 @@ bool DeviceHost::applyFault(const Fault &fault, QString *error)
 void DeviceHost::start(const QString &host, quint16 port)
 {
     serverLabel = QStringLiteral("%1:%2").arg(host).arg(port);
+    serverHost = host;
+    serverPort = port;
     for (DeviceNode *node : std::as_const(nodeList)) {
         watch(node);
         node->link()->connectToServer(host, port);
@@ -121,25 +123,52 @@ void DeviceHost::watch(DeviceNode *node)
 {
     NodeLink *link = node->link();
     const QString name = node->name();
-    connect(link, &NodeLink::authenticated, this, &DeviceHost::onAuthenticated);
+    connect(link, &NodeLink::authenticated, this, [this, node] { onAuthenticated(node); });
     connect(link, &NodeLink::refused, this, [this, name](const QString &verdict) {
         stop(QStringLiteral("the server refused node %1: %2").arg(name, verdict), 1);
     });
-    connect(link, &NodeLink::failed, this, [this, name](const QString &reason) {
-        stop(QStringLiteral("node %1 cannot connect to %2: %3").arg(name, serverLabel, reason), 1);
+    connect(link, &NodeLink::failed, this, [this, node, name](const QString &reason) {
+        const QString why =
+            QStringLiteral("node %1 cannot connect to %2: %3").arg(name, serverLabel, reason);
+        if (!retry(node, why))
+            stop(why, 1);
     });
-    connect(link, &NodeLink::closed, this, [this, name] {
-        if (stopping)
+    connect(link, &NodeLink::closed, this, [this, node, name] {
+        if (stopping) {
             finishWhenClosed();
-        else
-            stop(QStringLiteral("the server closed the connection of node %1").arg(name));
+            return;
+        }
+        const QString why = QStringLiteral("the server closed the connection of node %1").arg(name);
+        if (!retry(node, why))
+            stop(why);
     });
 }
 
-void DeviceHost::onAuthenticated()
+bool DeviceHost::retry(DeviceNode *node, const QString &why)
 {
-    if (++authenticatedCount < nodeList.size())
+    if (stopping || reconnectLimitMs <= 0)
+        return false;
+    const int delay = retryDelayMs.value(node, qMin(1000, reconnectLimitMs));
+    retryDelayMs.insert(node, qMin(delay * 2, reconnectLimitMs));
+    deviceLog(why + QStringLiteral("; trying again in %1 s").arg(delay / 1000.0, 0, 'g', 6));
+    QTimer::singleShot(delay, node, [this, node] {
+        if (!stopping)
+            node->link()->connectToServer(serverHost, serverPort);
+    });
+    return true;
+}
+
+void DeviceHost::onAuthenticated(DeviceNode *linked)
+{
+    retryDelayMs.remove(linked);
+    if (allReady) {
+        deviceLog(QStringLiteral("node %1 linked again to %2").arg(linked->name(), serverLabel));
         return;
+    }
+    authenticatedOnce.insert(linked);
+    if (authenticatedOnce.size() < nodeList.size())
+        return;
+    allReady = true;
     deviceLog(QStringLiteral("ready: %1 node(s) on %2").arg(nodeList.size()).arg(serverLabel));
     for (const Fault &fault : std::as_const(mutes)) {
         DeviceNode *target = node(fault.target.section(QLatin1Char('.'), 0, 0));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include "kavixdevices/deviceplan.h"
@@ -27,6 +29,8 @@ public:
     // names no device of the plan.
     bool setUp(const DevicePlan &plan, const QString &keysDir, FlowController::Behaviour behaviour,
                const QList<Fault> &faults, QString *error);
+    // Longest wait between attempts to reach the server again; 0 stops instead.
+    void setReconnectLimit(int ms) { reconnectLimitMs = ms; }
     void start(const QString &host, quint16 port);
     // Closes every link, then finished(exitCode); the first call decides the code.
     void stop(const QString &why, int exitCode = 0);
@@ -41,14 +45,21 @@ signals:
 private:
     bool applyFault(const Fault &fault, QString *error);
     void watch(DeviceNode *node);
-    void onAuthenticated();
+    void onAuthenticated(DeviceNode *linked);
+    // Connects the node again after a while; false when it is not to.
+    bool retry(DeviceNode *node, const QString &why);
     void finishWhenClosed();
 
     QList<DeviceNode *> nodeList;
     QList<Fault> mutes;
     QString serverLabel;
+    QString serverHost;
+    quint16 serverPort = 0;
     QTimer *graceTimer;
-    int authenticatedCount = 0;
+    QSet<DeviceNode *> authenticatedOnce;
+    QHash<DeviceNode *, int> retryDelayMs;
+    int reconnectLimitMs = 30000;
+    bool allReady = false;
     bool stopping = false;
     bool done = false;
     int exitCode = 0;

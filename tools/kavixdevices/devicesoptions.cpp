@@ -30,7 +30,9 @@ const char *description =
     "                     from the start or S seconds after all nodes are in\n"
     "\n"
     "Lines it does not understand are logged on standard error and dropped. It ends\n"
-    "on SIGTERM or SIGINT and when the server closes a connection.";
+    "on SIGTERM or SIGINT. When the server closes a connection, or cannot be reached,\n"
+    "the node tries again after 1 s, then after twice as long each time, at most\n"
+    "every --reconnect seconds (0: it ends instead). Its devices keep their state.";
 
 // The panel reads "0x..." as hexadecimal, so the same setting means the same port here.
 int portFromText(const QString &text, bool *ok)
@@ -84,8 +86,12 @@ bool DevicesOptions::parse(const QCoreApplication &app, DevicesOptions *options,
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("Inject a fault (see above)."),
                                          QStringLiteral("FAULT"));
+    const QCommandLineOption reconnectOption(
+        QStringLiteral("reconnect"),
+        QStringLiteral("Longest wait in seconds before trying the server again (30; 0: end)."),
+        QStringLiteral("S"), QStringLiteral("30"));
     parser.addOptions({configOption, hostOption, portOption, keysOption, lagOption, noiseOption,
-                       tickOption, faultOption});
+                       tickOption, faultOption, reconnectOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         *error = QStringLiteral("unexpected argument ") + parser.positionalArguments().first();
@@ -110,6 +116,13 @@ bool DevicesOptions::parse(const QCoreApplication &app, DevicesOptions *options,
         *error = QStringLiteral("not a share of 0 to 1: ") + parser.value(noiseOption);
         return false;
     }
+    const double reconnect = parser.value(reconnectOption).toDouble(&ok);
+    if (!ok || !(reconnect >= 0 && reconnect <= 86400)) {
+        *error = QStringLiteral("not a time of 0 to 86400 s: ") + parser.value(reconnectOption);
+        return false;
+    }
+    // A tenth of a second at least: never a busy loop.
+    options->reconnectMs = reconnect > 0 ? qMax(100, static_cast<int>(reconnect * 1000)) : 0;
     for (const QString &text : parser.values(faultOption)) {
         const std::optional<Fault> fault = Fault::parse(text, error);
         if (!fault)

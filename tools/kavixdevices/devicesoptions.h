@@ -25,4 +25,6 @@ struct DevicesOptions
     QString keysDir;
     FlowController::Behaviour behaviour;
     QList<Fault> faults;
+    // Longest wait between attempts to reach the server again; 0 ends instead.
+    int reconnectMs = 30000;
 };

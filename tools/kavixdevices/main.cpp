@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
         host.stop(QStringLiteral("got %1").arg(number == SIGINT ? "SIGINT" : "SIGTERM"));
     });
     QObject::connect(&host, &DeviceHost::finished, &app, &QCoreApplication::exit);
+    host.setReconnectLimit(options.reconnectMs);
     host.start(options.host, options.port);
     return app.exec();
 }
