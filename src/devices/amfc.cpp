@@ -239,7 +239,7 @@ void aMFC::noticedNewSettingValue(const SMsg &msg)
 
 void aMFC::changeStatDisp()
 {
-    const int state = stat ? 0 : 1;
+    const int state = Style::stateOf(stat);
     OCStat->setText(style.stateText(state));
     // Setting the same sheet again would parse it and restyle for nothing.
     if (OCStat->styleSheet() != style.stateSheet(state))

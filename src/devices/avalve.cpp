@@ -121,7 +121,7 @@ void aValve::showStat(bool f)
     }
     stat = f;
     emit newStat();
-    const int state = f ? 0 : 1;
+    const int state = Style::stateOf(f);
     B->setText(style.stateText(state));
     setSheet(B, style.stateSheet(state));
 }

@@ -3,9 +3,9 @@
 QString Style::stateText(int state) const
 {
     switch (state) {
-    case 0:
+    case Opening:
         return tr("Opening");
-    case 1:
+    case Closing:
         return tr("Closing");
     default:
         return QString();
@@ -15,9 +15,9 @@ QString Style::stateText(int state) const
 QString Style::stateSheet(int state) const
 {
     switch (state) {
-    case 0:
+    case Opening:
         return QStringLiteral("background-color: rgb(255, 255, 121); color: rgb(0, 0, 0);");
-    case 1:
+    case Closing:
         return QStringLiteral("background-color: rgb(149, 149, 149); color: rgb(255, 255, 255);");
     default:
         return QString();

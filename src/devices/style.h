@@ -11,6 +11,10 @@ class Style : public QObject
 public:
     using QObject::QObject;
 
+    // What the button or field shows: gas going through, or not.
+    enum State { Opening = 0, Closing = 1 };
+    static State stateOf(bool on) { return on ? Opening : Closing; }
+
     QString stateText(int state) const;
     QString stateSheet(int state) const;
 };

@@ -9,40 +9,20 @@
 #include <QPainter>
 #include <QRectF>
 
-namespace {
+ChCoord::ChCoord() = default;
 
-// Every repaint measures the same labels again; the natural size of a text
-// depends only on the font, the device's resolution, the flags and the text.
-struct Measure
+bool ChCoord::Measure::operator==(const Measure &other) const
 {
-    QFont font;
-    int dpiX;
-    int dpiY;
-    int flags;
-    int direction;
-    QString text;
+    return dpiX == other.dpiX && dpiY == other.dpiY && flags == other.flags &&
+           direction == other.direction && text == other.text && font == other.font;
+}
 
-    bool operator==(const Measure &other) const
-    {
-        return dpiX == other.dpiX && dpiY == other.dpiY && flags == other.flags &&
-               direction == other.direction && text == other.text && font == other.font;
-    }
-};
-
-size_t qHash(const Measure &m, size_t seed = 0)
+size_t qHash(const ChCoord::Measure &m, size_t seed = 0)
 {
     return qHashMulti(seed, m.text, m.flags, m.dpiX, m.dpiY, m.direction, m.font);
 }
 
-QHash<Measure, QRectF> &measured()
-{
-    static QHash<Measure, QRectF> sizes;
-    return sizes;
-}
-
-const qsizetype measuredLimit = 8192;
-
-QRectF naturalRect(QPainter *painter, const QFont &font, int flags, const QString &text)
+QRectF ChCoord::naturalRect(QPainter *painter, const QFont &font, int flags, const QString &text)
 {
     const QPaintDevice *device = painter->device();
     // A transformed painter or an unknown device is measured every time.
@@ -52,22 +32,16 @@ QRectF naturalRect(QPainter *painter, const QFont &font, int flags, const QStrin
     }
     const Measure key{font,  device->logicalDpiX(),           device->logicalDpiY(),
                       flags, int(painter->layoutDirection()), text};
-    QHash<Measure, QRectF> &sizes = measured();
-    const auto found = sizes.constFind(key);
-    if (found != sizes.constEnd())
+    const auto found = measured.constFind(key);
+    if (found != measured.constEnd())
         return found.value();
     painter->setFont(font);
     const QRectF natural = painter->boundingRect(QRectF(0, 0, 1000, 1000), flags, text);
-    // Flows change the labels' texts: keep the cache from growing without end.
-    if (sizes.size() >= measuredLimit)
-        sizes.clear();
-    sizes.insert(key, natural);
+    if (measured.size() >= measuredLimit)
+        measured.clear();
+    measured.insert(key, natural);
     return natural;
 }
-
-} // namespace
-
-ChCoord::ChCoord() = default;
 
 void ChCoord::setScreen(double x0, double y0, double x1, double y1)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QObject>
+#include <QRectF>
+#include <QString>
 
 class QPainter;
 class QRectF;
@@ -33,4 +36,27 @@ public:
     double worldX1 = 0;
     double worldY0 = 0;
     double worldY1 = 0;
+
+private:
+    // Every repaint measures the same labels again; the natural size of a
+    // text depends only on the font, the device's resolution, the flags and
+    // the text.
+    struct Measure
+    {
+        QFont font;
+        int dpiX;
+        int dpiY;
+        int flags;
+        int direction;
+        QString text;
+
+        bool operator==(const Measure &other) const;
+    };
+    friend size_t qHash(const Measure &m, size_t seed);
+
+    QRectF naturalRect(QPainter *painter, const QFont &font, int flags, const QString &text);
+
+    // Flows change the labels' texts: bounded, so that it does not grow without end.
+    static constexpr qsizetype measuredLimit = 8192;
+    QHash<Measure, QRectF> measured;
 };

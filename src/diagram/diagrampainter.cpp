@@ -62,7 +62,7 @@ bool isFlowing(aNode *n, PlantSnapshot *plant)
 
 } // namespace
 
-DiagramPainter::DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[9],
+DiagramPainter::DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[PenCount],
                                int worldWidth, int worldHeight)
     : nodes(nodes), coord(coord), pens(pens), worldWidth(worldWidth), worldHeight(worldHeight)
 {
@@ -75,18 +75,18 @@ int DiagramPainter::worldSpan(const QString &text)
     return ok && span != 0 ? span : 100;
 }
 
-void DiagramPainter::makePens(QPen (&pens)[9], const QColor &noFlowColor, const QColor &flowColor)
+void DiagramPainter::makePens(QPen (&pens)[PenCount], const QColor &noFlowColor, const QColor &flowColor)
 {
     const struct
     {
         int width;
         QColor color;
-    } looks[9] = {
+    } looks[PenCount] = {
         {3, QColor(230, 210, 0)}, {3, QColor(170, 150, 0)}, {3, QColor(0, 180, 240)},
         {3, QColor(0, 0, 170)},   {3, QColor(0, 240, 180)}, {3, QColor(0, 170, 0)},
         {5, flowColor},           {5, noFlowColor},         {1, QColor(0, 0, 0)},
     };
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < PenCount; ++i) {
         pens[i].setWidth(looks[i].width);
         pens[i].setColor(looks[i].color);
     }
@@ -115,13 +115,13 @@ void DiagramPainter::drawNode(QPainter *p, aNode *n) const
 
 void DiagramPainter::paintNode(QPainter *p, aNode *n, PlantSnapshot *plant) const
 {
-    int pen = 5;
+    Pen pen = NodeIdlePen;
     if (n->type == Node)
-        pen = isFlowing(n, plant) ? 4 : 5;
+        pen = isFlowing(n, plant) ? NodeFlowingPen : NodeIdlePen;
     else if (n->type == Valve)
-        pen = n->isOn() ? 0 : 1;
+        pen = n->isOn() ? ValveOpenPen : ValveClosedPen;
     else if (n->type == MFC)
-        pen = n->isOn() ? 2 : 3;
+        pen = n->isOn() ? MfcOnPen : MfcOffPen;
     p->setPen(pens[pen]);
 
     const Box b(n);
@@ -163,7 +163,7 @@ void DiagramPainter::drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) cons
     if (!gases.isEmpty())
         text += QStringLiteral("\n[") + gases + QStringLiteral("]");
 
-    p->setPen(pens[8]);
+    p->setPen(pens[LabelPen]);
     coord.drawFittedText(p, rect, QFont(), flags, 1, text);
 }
 
@@ -194,7 +194,7 @@ void DiagramPainter::drawConnection(QPainter *p, aNode *from, aNode *to, LaneSta
     lanes.place(lane);
     const double h = lane.height;
 
-    p->setPen(isFlowing(from, plant) ? pens[6] : pens[7]);
+    p->setPen(isFlowing(from, plant) ? pens[FlowingLinePen] : pens[IdleLinePen]);
     // The moved ends keep the wide line off the boxes' outlines.
     drawScreenLine(p, coord.toScreenX(xOut), coord.toScreenY(top) - endMove, coord.toScreenX(xOut),
                    coord.toScreenY(h));

@@ -19,12 +19,26 @@ class aNode;
 class DiagramPainter
 {
 public:
-    DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[9],
+    // The pens of makePens(), by what they draw.
+    enum Pen {
+        ValveOpenPen = 0,
+        ValveClosedPen,
+        MfcOnPen,
+        MfcOffPen,
+        NodeFlowingPen,
+        NodeIdlePen,
+        FlowingLinePen,
+        IdleLinePen,
+        LabelPen,
+        PenCount
+    };
+
+    DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[PenCount],
                    int worldWidth, int worldHeight);
 
     // A span of 0 or a text that is not an integer leaves no usable mapping.
     static int worldSpan(const QString &text);
-    static void makePens(QPen (&pens)[9], const QColor &noFlowColor, const QColor &flowColor);
+    static void makePens(QPen (&pens)[PenCount], const QColor &noFlowColor, const QColor &flowColor);
 
     void draw(QPainter *p, const QSize &canvas) const;
     void prepare(QPainter *p, const QSize &canvas) const;
@@ -46,7 +60,7 @@ private:
 
     const QList<aNode *> &nodes;
     ChCoord &coord;
-    const QPen (&pens)[9];
+    const QPen (&pens)[PenCount];
     int worldWidth;
     int worldHeight;
 };

@@ -9,6 +9,7 @@
 #include <QPen>
 
 #include "diagram/chcoord.h"
+#include "diagram/diagrampainter.h"
 #include "link/smsg.h"
 #include "ui_mainwindow.h"
 #include "window/datalog.h"
@@ -116,5 +117,5 @@ private:
     int dispHeight = 100;
     QColor noFlowColor;
     QColor flowColor;
-    QPen pens[9];
+    QPen pens[DiagramPainter::PenCount];
 };

@@ -45,6 +45,6 @@ private:
     QTemporaryDir dir;
     std::unique_ptr<Kavix> kavix;
     ChCoord coord;
-    QPen pens[9];
+    QPen pens[DiagramPainter::PenCount];
     std::vector<std::unique_ptr<aNode>> devices;
 };

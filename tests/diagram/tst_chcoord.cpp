@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "diagram/chcoord.h"
@@ -17,6 +18,7 @@ private slots:
     void mapping();
     void fittedPointSize_data();
     void fittedPointSize();
+    void keptSizesFitAsFreshOnes();
 };
 
 using Mapping = double (ChCoord::*)(double) const;
@@ -113,6 +115,34 @@ void TestChCoord::fittedPointSize()
     QCOMPARE(device.texts.at(0).text, label);
     QCOMPARE(device.texts.at(0).font.pointSize(), expected);
     QCOMPARE(painter.font().pointSizeF(), 20.);
+}
+
+// A mapping keeps the labels' natural sizes between repaints: every label it
+// fits comes out at the size a mapping that measures afresh gives it.
+void TestChCoord::keptSizesFitAsFreshOnes()
+{
+    const QStringList labels{"Ar-Line", "N2\n[1 N2]", "Mix", "Ar-Line\n[0.5 Ar 2 O2]"};
+    const int flagSets[] = {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter};
+    QRandomGenerator random(7);
+    ChCoord kept;
+    PaintRecorder keptDevice(QSize(400, 300));
+    PaintRecorder freshDevice(QSize(400, 300));
+    QPainter keptPainter(&keptDevice);
+    QPainter freshPainter(&freshDevice);
+    for (int i = 0; i < 200; ++i) {
+        QFont font;
+        font.setPointSize(8 + random.bounded(3) * 4);
+        const QString label = labels.at(random.bounded(int(labels.size())));
+        const int flags = flagSets[random.bounded(2)];
+        const QRectF rect(5, 5, 10 + random.bounded(200), 5 + random.bounded(80));
+        kept.drawFittedText(&keptPainter, rect, font, flags, 1, label);
+        ChCoord().drawFittedText(&freshPainter, rect, font, flags, 1, label);
+    }
+    QCOMPARE(keptDevice.texts.size(), freshDevice.texts.size());
+    for (qsizetype i = 0; i < keptDevice.texts.size(); ++i) {
+        QCOMPARE(keptDevice.texts.at(i).font, freshDevice.texts.at(i).font);
+        QCOMPARE(keptDevice.texts.at(i).box, freshDevice.texts.at(i).box);
+    }
 }
 
 QTEST_MAIN(TestChCoord)
