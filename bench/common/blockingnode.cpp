@@ -89,6 +89,11 @@ QByteArray BlockingNode::readLineStarting(const QByteArray &prefix, const QDeadl
     }
 }
 
+bool BlockingNode::isOpen() const
+{
+    return socket->state() == QAbstractSocket::ConnectedState || socket->bytesAvailable() > 0;
+}
+
 void BlockingNode::drain()
 {
     buffer += socket->readAll();

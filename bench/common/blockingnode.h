@@ -28,6 +28,7 @@ public:
     QByteArray readLineStarting(const QByteArray &prefix, const QDeadlineTimer &deadline);
     // Throws away whatever has arrived so far.
     void drain();
+    bool isOpen() const;
 
 private:
     bool fill(const QDeadlineTimer &deadline);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const int plantDevices = 50;
+const int benchmarkPlant = 50;
 
 int fail(const QString &what)
 {
@@ -27,28 +27,33 @@ QString micro(double ns)
     return ReportTable::number(ns / 1000.0) + QStringLiteral(" µs");
 }
 
-// Requests alternate between the panel and the echo node one by one, so
-// that a drift of the shared machine hits both alike.
+// Requests go round the panel and the two echo nodes one by one, so that a
+// drift of the shared machine hits all alike.
 int roundTrip(Rig &rig, int requests)
 {
     auto client = rig.node(QStringLiteral("client"));
     if (!client)
         return fail(QStringLiteral("client could not join"));
-    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo")};
+    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo"),
+                              QStringLiteral("echoblock")};
     for (const QString &target : targets)
         if (!rig.waitUntilAnswering(*client, target, 30000))
             return fail(target + QStringLiteral(" does not answer"));
     QThread::msleep(500);
     client->drain();
 
-    Samples samples[2];
+    const int count = int(targets.size());
+    QList<Samples> samples(count);
+    QList<QByteArray> lines, prefixes;
+    for (const QString &target : targets) {
+        lines << ("client>" + target + " Stat\n").toUtf8();
+        prefixes << (target + ">client @Stat").toUtf8();
+    }
     const int warmUp = 300;
-    const QByteArray lines[2] = {"client>Plumvane Stat\n", "client>echo Stat\n"};
-    const QByteArray prefixes[2] = {"Plumvane>client @Stat", "echo>client @Stat"};
     QElapsedTimer clock;
     for (int i = -warmUp; i < requests; ++i) {
-        for (int t = 0; t < 2; ++t) {
-            const int which = (i + t) % 2 == 0 ? 0 : 1;
+        for (int t = 0; t < count; ++t) {
+            const int which = ((i + t) % count + count) % count;
             clock.start();
             client->write(lines[which]);
             if (client->readLineStarting(prefixes[which], QDeadlineTimer(10000)).isEmpty())
@@ -57,31 +62,40 @@ int roundTrip(Rig &rig, int requests)
                 samples[which].add(double(clock.nsecsElapsed()));
         }
     }
-    const double medianRatio = samples[0].median() / samples[1].median();
-    const double p99Ratio = samples[0].percentile(99) / samples[1].percentile(99);
     const QString n = QString::number(samples[0].size());
-    ReportTable::row(QStringLiteral("Round trip Stat, median (%1 each)").arg(n),
+    const double blockingRatio = samples[0].median() / samples[2].median();
+    const double qtRatio = samples[0].median() / samples[1].median();
+    ReportTable::row(QStringLiteral("Round trip Stat, median (%1 each), against a blocking echo "
+                                    "node")
+                         .arg(n),
+                     micro(samples[0].median()), micro(samples[2].median()),
+                     ReportTable::times(blockingRatio), QStringLiteral("≤ 1.3×"),
+                     ReportTable::verdict(blockingRatio <= 1.3));
+    ReportTable::row(QStringLiteral("Round trip Stat, median, against an echo node on Qt's "
+                                    "event loop"),
                      micro(samples[0].median()), micro(samples[1].median()),
-                     ReportTable::times(medianRatio), QStringLiteral("≤ 1.3×"),
-                     ReportTable::verdict(medianRatio <= 1.3));
-    ReportTable::row(QStringLiteral("Round trip Stat, 99th percentile"),
-                     micro(samples[0].percentile(99)), micro(samples[1].percentile(99)),
-                     ReportTable::times(p99Ratio), QStringLiteral("-"), QStringLiteral("-"));
+                     ReportTable::times(qtRatio), QStringLiteral("-"), QStringLiteral("-"));
+    ReportTable::row(QStringLiteral("Round trip Stat, 99th percentile, against the blocking node"),
+                     micro(samples[0].percentile(99)), micro(samples[2].percentile(99)),
+                     ReportTable::times(samples[0].percentile(99) / samples[2].percentile(99)),
+                     QStringLiteral("-"), QStringLiteral("-"));
     return 0;
 }
 
-QByteArray burst(const Rig &rig, const QString &target, const QString &statTarget, int events)
+// What a controller node publishes: one flow event per controller in turn,
+// through System, then a Stat to each subscriber on the same connection, so
+// that each answer comes after that subscriber has had every event.
+QByteArray burst(const Rig &rig, const QStringList &targets, int events)
 {
     const QStringList &senders = rig.plant().mfcAddresses;
     QByteArray bytes;
     bytes.reserve(qsizetype(events) * 48);
-    for (int i = 0; i < events; ++i) {
-        const QString &sender = senders.at(i % senders.size());
-        bytes += (sender + QLatin1Char('>') + target + " _ChangedValue " +
+    for (int i = 0; i < events; ++i)
+        bytes += (senders.at(i % senders.size()) + ">System _Ev_ChangedValue " +
                   QString::number(1 + (i % 97) * 0.5) + QLatin1Char('\n'))
                      .toUtf8();
-    }
-    bytes += ("mfcs>" + statTarget + " Stat\n").toUtf8();
+    for (const QString &target : targets)
+        bytes += ("mfcs>" + target + " Stat\n").toUtf8();
     return bytes;
 }
 
@@ -97,64 +111,62 @@ qsizetype dataLogLines(const Rig &rig)
     return lines;
 }
 
-// The device node sends the whole burst and the closing Stat on its one
-// connection, so the server keeps their order and the answer comes after
-// the last event has been handled.
+// Every subscriber gets the same burst at once, from the server, at its pace;
+// each one's time runs until its answer to the closing Stat arrives.
 int ingest(Rig &rig, int events)
 {
     auto device = rig.node(QStringLiteral("mfcs"));
     auto client = rig.node(QStringLiteral("client"));
     if (!device || !client)
         return fail(QStringLiteral("nodes could not join"));
-    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo"),
-                              QStringLiteral("echolog")};
+    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo")};
     for (const QString &target : targets)
         if (!rig.waitUntilAnswering(*client, target, 30000))
             return fail(target + QStringLiteral(" does not answer"));
     QThread::msleep(500);
     device->drain();
 
-    const QByteArray lines[3] = {
-        burst(rig, QStringLiteral("Plumvane.1"), QStringLiteral("Plumvane"), events),
-        burst(rig, QStringLiteral("echo"), QStringLiteral("echo"), events),
-        burst(rig, QStringLiteral("echolog"), QStringLiteral("echolog"), events)};
+    const QByteArray lines = burst(rig, targets, events);
     const qsizetype logBefore = dataLogLines(rig);
-    Samples rates[3];
+    Samples rates[2];
     // Five rounds: a shared machine drifts by a third between single bursts.
     const int trials = 5;
     QElapsedTimer clock;
     for (int trial = 0; trial < trials; ++trial) {
-        for (int t = 0; t < 3; ++t) {
-            const int which = (trial + t) % 3;
-            const QByteArray prefix = (targets[which] + ">mfcs @Stat").toUtf8();
-            clock.start();
-            device->write(lines[which]);
-            if (device->readLineStarting(prefix, QDeadlineTimer(120000)).isEmpty())
-                return fail(targets[which] + QStringLiteral(" did not answer after the burst"));
-            rates[which].add(events / (double(clock.nsecsElapsed()) / 1e9));
+        clock.start();
+        device->write(lines);
+        bool answered[2] = {false, false};
+        while (!answered[0] || !answered[1]) {
+            const QByteArray line = device->readLine(QDeadlineTimer(300000));
+            if (line.isEmpty() && !device->isOpen())
+                return fail(QStringLiteral("the server went away"));
+            for (int t = 0; t < 2; ++t)
+                if (!answered[t] && line.startsWith((targets[t] + ">mfcs @Stat").toUtf8())) {
+                    answered[t] = true;
+                    rates[t].add(events / (double(clock.nsecsElapsed()) / 1e9));
+                }
+            if (line.isEmpty() && clock.elapsed() > 300000)
+                return fail(QStringLiteral("no answer after the burst"));
         }
     }
     const qsizetype logged = dataLogLines(rig) - logBefore;
     const double ratio = rates[1].median() / rates[0].median();
-    const double logRatio = rates[2].median() / rates[0].median();
     const auto rate = [](double r) {
         return ReportTable::number(r / 1000.0) + QStringLiteral(" k/s");
     };
-    ReportTable::row(QStringLiteral("Event ingest, %1 × _ChangedValue + Stat (median of %2)")
+    ReportTable::row(QStringLiteral("Event ingest, %1-device plant, %2 published _ChangedValue + "
+                                    "Stat (median of %3)")
+                         .arg(rig.plant().devices)
                          .arg(events)
                          .arg(trials),
                      rate(rates[0].median()), rate(rates[1].median()), ReportTable::times(ratio),
                      QStringLiteral("≤ 3×"), ReportTable::verdict(ratio <= 3));
-    ReportTable::row(QStringLiteral("Event ingest against a node that opens, appends to and "
-                                    "closes a file per event"),
-                     rate(rates[0].median()), rate(rates[2].median()), ReportTable::times(logRatio),
-                     QStringLiteral("-"), QStringLiteral("-"));
     if (logged < qsizetype(events) * trials)
         return fail(QStringLiteral("only %1 data-log lines for %2 events")
                         .arg(logged)
                         .arg(events * trials));
-    std::fprintf(stderr, "bench-e2e: %lld data-log lines written during the bursts\n",
-                 static_cast<long long>(logged));
+    std::fprintf(stderr, "bench-e2e: %lld data-log lines written for %d events\n",
+                 static_cast<long long>(logged), events * trials);
     return 0;
 }
 
@@ -209,7 +221,7 @@ int scale(const QList<int> &sizes, const QString &scratch)
         {"startup_ms", "start-up to first painted window", "ms", "devices"},
         {"stat_us", "Stat at the node", "µs", "devices"},
         {"stat_deep_us", "Stat at the deepest channel", "µs", "paths"},
-        {"setgas_us", "SetGas across the deepest path", "µs", "records"},
+        {"setgas_us", "SetGas across the deepest path", "µs", "devices"},
         {"getnowgas_us", "GetNowGas at the deepest channel", "µs", "paths"},
         {"draw_us", "draw into 1600 × 1200", "µs", "lines"},
         {"peak_kib", "peak memory (VmHWM)", "MiB", "devices"},
@@ -240,6 +252,10 @@ int scale(const QList<int> &sizes, const QString &scratch)
         QString ratio = QStringLiteral("growth exp. %1 in %2")
                             .arg(ReportTable::number(exponent, 2), QLatin1String(f.work));
         const bool linear = exponent <= 1.2;
+        // Growth targets hold for start-up, Stat at the node, draw and memory.
+        const QString key = QLatin1String(f.key);
+        const bool targeted = key == QLatin1String("startup_ms") ||
+                              key == QLatin1String("stat_us") || key == QLatin1String("peak_kib");
         bool met = linear;
         QString target = QStringLiteral("exp. ≤ 1.2");
         if (QLatin1String(f.key) == QLatin1String("draw_us")) {
@@ -261,21 +277,23 @@ int scale(const QList<int> &sizes, const QString &scratch)
                                          std::log(workOf(b, f.work) / workOf(a, f.work));
             ratio = ratios.join(QStringLiteral(" / ")) + QStringLiteral("; ") + ratio +
                     QStringLiteral(" (floor %1)").arg(ReportTable::number(floorExponent, 2));
-            target = QStringLiteral("≤ 2× floor, ") + target;
-            met = linear && worst <= 2;
+            target = QStringLiteral("≤ 1.5× floor, ") + target;
+            met = linear && worst <= 1.5;
         }
+        if (!targeted && key != QLatin1String("draw_us"))
+            target = QStringLiteral("-");
         ReportTable::row(QStringLiteral("Plant %1 (%2 devices), %3")
                              .arg(QString::fromUtf8(f.label), sizeText.join(QStringLiteral(" / ")),
                                   QString::fromUtf8(f.unit)),
                          values.join(QStringLiteral(" / ")), floor, ratio, target,
-                         ReportTable::verdict(met));
+                         target == QLatin1String("-") ? target : ReportTable::verdict(met));
     }
     return 0;
 }
 
 } // namespace
 
-// bench-e2e roundtrip [REQUESTS] | ingest [EVENTS] | scale [SIZES...]
+// bench-e2e roundtrip [REQUESTS] | ingest [EVENTS [DEVICES]] | scale [SIZES...]
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -291,12 +309,14 @@ int main(int argc, char *argv[])
     }
     if (mode != QLatin1String("roundtrip") && mode != QLatin1String("ingest")) {
         std::fprintf(
-            stderr, "usage: bench-e2e roundtrip [REQUESTS] | ingest [EVENTS] | scale [SIZES...]\n");
+            stderr,
+            "usage: bench-e2e roundtrip [REQUESTS] | ingest [EVENTS [DEVICES]] | scale [SIZES...]\n");
         return 2;
     }
     Rig rig;
     QString error;
-    if (!rig.start(plantDevices, &error))
+    const int devices = args.value(3, QString::number(benchmarkPlant)).toInt();
+    if (!rig.start(devices, &error))
         return fail(error);
     if (mode == QLatin1String("roundtrip"))
         return roundTrip(rig, args.value(2, QStringLiteral("10000")).toInt());

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QStringList nodeNames{"Plumvane", "echo", "echolog", "client", "vb", "mfcs"};
+const QStringList nodeNames{"Plumvane", "echo", "echoblock", "client", "vb", "mfcs"};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -19,7 +19,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-Rig::Rig() : dir(QDir::temp().filePath(QStringLiteral("plumvane-bench-XXXXXX"))) {}
+Rig::Rig() : dir(QDir::temp().filePath(QStringLiteral("plumvane-bench-XXXXXX")))
+{
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
+}
 
 QString Rig::keyFile(const QString &name) const
 {
@@ -43,28 +46,36 @@ bool Rig::start(int plantDevices, QString *error)
         *error = QStringLiteral("kavix-server did not start");
         return false;
     }
-    if (!echo.start(QStringLiteral(BENCH_ECHO_PATH),
-                    {QStringLiteral("echo"), keyFile(QStringLiteral("echo")),
-                     QString::number(serverPort)})) {
-        *error = QStringLiteral("bench-echo did not start");
-        return false;
-    }
-    if (!echoLog.start(QStringLiteral(BENCH_ECHO_PATH),
-                       {QStringLiteral("echolog"), keyFile(QStringLiteral("echolog")),
-                        QString::number(serverPort),
-                        dir.filePath(QStringLiteral("echolog.log"))})) {
-        *error = QStringLiteral("bench-echo did not start");
-        return false;
-    }
     const QString header = QStringLiteral("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\nKEY_FILE_NAME %2\n")
                                .arg(serverPort)
                                .arg(dir.filePath(QStringLiteral("keys/Plumvane")));
     shape = PlantGenerator::generate(plantDevices, header);
+    // The floor subscribes as the panel's devices do: each valve to its
+    // block, each controller to its node and to its own address.
+    QByteArray subscriptions;
+    for (int v = 1; v <= shape.valves; ++v)
+        subscriptions += QByteArray::number(v) + ' ' + shape.valveNode.toUtf8() + '\n';
+    for (int m = 1; m <= shape.mfcs; ++m)
+        subscriptions += QByteArray::number(m) + ' ' + shape.mfcNode.toUtf8() + '\n' +
+                         QByteArray::number(m) + ' ' + shape.mfcAddresses.at(m - 1).toUtf8() + '\n';
+    const QString subscriptionFile = dir.filePath(QStringLiteral("subscriptions"));
+    writeFile(subscriptionFile, subscriptions);
+    if (!echo.start(QStringLiteral(BENCH_ECHO_PATH),
+                    {QStringLiteral("echo"), keyFile(QStringLiteral("echo")),
+                     QString::number(serverPort), QStringLiteral("--subscribe"),
+                     subscriptionFile}) ||
+        !echoBlocking.start(QStringLiteral(BENCH_ECHO_PATH),
+                            {QStringLiteral("echoblock"), keyFile(QStringLiteral("echoblock")),
+                             QString::number(serverPort), QStringLiteral("--blocking")})) {
+        *error = QStringLiteral("bench-echo did not start");
+        return false;
+    }
     const QString config = dir.filePath(QStringLiteral("panel/Plumvane.cfg"));
     writeFile(config, shape.text.toUtf8());
     if (!panel.start(QStringLiteral(PLUMVANE_PATH),
                      {QStringLiteral("-e"), QStringLiteral("-c"), config}, panelDir(),
-                     {QStringLiteral("QT_QPA_PLATFORM=offscreen")})) {
+                     {QStringLiteral("QT_QPA_PLATFORM=offscreen")},
+                     dir.filePath(QStringLiteral("panel-debug.log")))) {
         *error = QStringLiteral("Plumvane did not start");
         return false;
     }

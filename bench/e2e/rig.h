@@ -11,7 +11,8 @@
 #include "common/plantshape.h"
 
 // Everything one end-to-end run needs on loopback: a scratch directory with
-// the key files, kavix-server, the echo node, the panel with a generated
+// the key files, kavix-server, the echo nodes (one on Qt's event loop that
+// subscribes as the panel does, one blocking), the panel with a generated
 // plant (its logs in the scratch directory) and the benchmark's own nodes.
 class Rig
 {
@@ -35,7 +36,7 @@ private:
     PlantShape shape;
     ChildProcess server;
     ChildProcess echo;
-    ChildProcess echoLog;
+    ChildProcess echoBlocking;
     ChildProcess panel;
     quint16 serverPort = 0;
 };

@@ -53,6 +53,8 @@ void EchoNode::handle(const char *line, qsizetype size)
     }
     if (state == 1) {
         state = 2;
+        for (const QByteArray &s : std::as_const(subscriptions))
+            socket->write(subscriptionLine(nodeName, s));
         return;
     }
     const char *end = line + size;
@@ -60,8 +62,26 @@ void EchoNode::handle(const char *line, qsizetype size)
     const char *blank = gt ? static_cast<const char *>(std::memchr(gt, ' ', end - gt)) : nullptr;
     if (blank && blank + 1 < end && blank[1] == '_' && !logPath.isEmpty())
         appendToLog(line, size);
+    const QByteArray reply = answerTo(line, size);
+    if (!reply.isEmpty())
+        socket->write(reply);
+}
+
+QByteArray EchoNode::subscriptionLine(const QString &name, const QByteArray &subscription)
+{
+    const qsizetype blank = subscription.indexOf(' ');
+    return name.toUtf8() + '.' + subscription.left(blank) + ">System flgon " +
+           subscription.mid(blank + 1) + '\n';
+}
+
+// "@COMMAND ok" back to the sender of a command line; nothing for the rest.
+QByteArray EchoNode::answerTo(const char *line, qsizetype size)
+{
+    const char *end = line + size;
+    const char *gt = static_cast<const char *>(std::memchr(line, '>', size));
+    const char *blank = gt ? static_cast<const char *>(std::memchr(gt, ' ', end - gt)) : nullptr;
     if (!blank || blank + 1 >= end || blank[1] == '@' || blank[1] == '_')
-        return;
+        return {};
     const char *cmdEnd = static_cast<const char *>(std::memchr(blank + 1, ' ', end - blank - 1));
     if (!cmdEnd)
         cmdEnd = end;
@@ -69,7 +89,7 @@ void EchoNode::handle(const char *line, qsizetype size)
     reply.reserve(size + 8);
     reply.append(gt + 1, blank - gt - 1).append('>').append(line, gt - line).append(" @");
     reply.append(blank + 1, cmdEnd - blank - 1).append(" ok\n");
-    socket->write(reply);
+    return reply;
 }
 
 void EchoNode::appendToLog(const char *line, qsizetype size)

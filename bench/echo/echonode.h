@@ -19,6 +19,11 @@ public:
     // keeps a durable record per event.
     EchoNode(QString name, QStringList keys, QString logPath = {}, QObject *parent = nullptr);
 
+    // "SUB TARGET" lines sent to System as "NAME.SUB>System flgon TARGET" once linked.
+    void subscribe(const QList<QByteArray> &subscriptions) { this->subscriptions = subscriptions; }
+    static QByteArray subscriptionLine(const QString &name, const QByteArray &subscription);
+    static QByteArray answerTo(const char *line, qsizetype size);
+
     void connectTo(quint16 port);
 
 signals:
@@ -35,5 +40,6 @@ private:
     QStringList keys;
     QTcpSocket *socket;
     QByteArray pending;
+    QList<QByteArray> subscriptions;
     int state = 0;
 };

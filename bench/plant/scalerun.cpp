@@ -1,5 +1,6 @@
 #include "plant/scalerun.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -24,11 +25,15 @@
 #include "diagram/diagrampainter.h"
 #include "link/kavix.h"
 #include "link/smsg.h"
+#include "plant/requestclient.h"
+#include "plant/textrecorder.h"
 #include "window/body.h"
 
 namespace {
 
 const QStringList nodeNames{"Plumvane", "term", "vb", "mfcs"};
+// Room for the Stat answer of the largest plant.
+const int maxLine = 4 * 1024 * 1024;
 const QSize canvas(1600, 1200);
 
 double peakKiB(const char *field)
@@ -91,24 +96,27 @@ bool ScaleRun::startServerAndNodes(QString *error)
     }
     if (!server.start(QStringLiteral(KAVIX_SERVER_PATH),
                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--keys"),
-                       dir.filePath(QStringLiteral("keys"))}) ||
+                       dir.filePath(QStringLiteral("keys")), QStringLiteral("--max-line"),
+                       QString::number(maxLine)}) ||
         !(port = server.waitForListeningPort(10000))) {
         *error = QStringLiteral("kavix-server did not start");
         return false;
     }
-    for (const QString &name :
-         {QStringLiteral("term"), QStringLiteral("vb"), QStringLiteral("mfcs")}) {
+    for (const QString &name : {QStringLiteral("vb"), QStringLiteral("mfcs")}) {
         auto *link = new NodeLink(
             name, readKeyFile(dir.filePath(QStringLiteral("keys/%1.key").arg(name))), this);
         link->connectToServer(QStringLiteral("127.0.0.1"), port);
         links.insert(name, link);
     }
+    term = new RequestClient(QStringLiteral("term"),
+                             readKeyFile(dir.filePath(QStringLiteral("keys/term.key"))), this);
+    term->connectTo(port);
     if (!waitFor(
             [this] {
                 for (NodeLink *link : std::as_const(links))
                     if (link->state() != NodeLink::Authenticated)
                         return false;
-                return true;
+                return term->isLinked();
             },
             10000)) {
         *error = QStringLiteral("the benchmark's nodes could not join");
@@ -154,22 +162,35 @@ bool ScaleRun::startPanel(QString *error)
     return true;
 }
 
+bool ScaleRun::ask(const QByteArray &request)
+{
+    // The answer goes back from the addressed node to term.
+    const qsizetype gt = request.indexOf('>');
+    const qsizetype blank = request.indexOf(' ');
+    const QByteArray answer = request.mid(gt + 1, blank - gt - 1) + ">term ";
+    term->takeLines();
+    term->send(request);
+    return waitFor(
+        [&] {
+            const QByteArrayList lines = term->takeLines();
+            return std::any_of(lines.cbegin(), lines.cend(),
+                               [&](const QByteArray &l) { return l.startsWith(answer); });
+        },
+        60000);
+}
+
 double ScaleRun::timeRequest(const QString &request, const QString &before)
 {
-    Kavix *link = body->link();
     Samples samples;
     QElapsedTimer clock;
-    SMsg msg;
     for (int i = 0; i < repetitions; ++i) {
-        if (!before.isEmpty()) {
-            msg.parse(before);
-            link->dispatch(msg);
-        }
-        // Let the answers and the lines to the devices leave before timing.
+        if (!before.isEmpty())
+            ask(before.toUtf8());
+        // Let the lines to the devices leave before timing.
         waitFor([] { return false; }, 20);
         clock.start();
-        msg.parse(request);
-        link->dispatch(msg);
+        if (!ask(request.toUtf8()))
+            return -1;
         samples.add(double(clock.nsecsElapsed()) / 1000.0);
     }
     return samples.median();
@@ -177,7 +198,7 @@ double ScaleRun::timeRequest(const QString &request, const QString &before)
 
 void ScaleRun::timeDrawing()
 {
-    QPen pens[9];
+    QPen pens[DiagramPainter::PenCount];
     DiagramPainter::makePens(pens, QColor(0, 0, 0), QColor(255, 0, 0));
     const int width = DiagramPainter::worldSpan(
         config.value(QStringLiteral("DISP_WIDTH"), QStringLiteral("100")));
@@ -187,14 +208,21 @@ void ScaleRun::timeDrawing()
     ChCoord coord;
     QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
 
-    // The mapping of a first draw places the floor's lines.
+    // The mapping of a first draw places the floor's lines; a draw onto a
+    // recorder gives it the labels' texts and fonts.
     {
         QPainter painter(&image);
         DiagramPainter(nodes, coord, pens, width, height).draw(&painter, canvas);
     }
+    TextRecorder labels(canvas, image.logicalDpiX());
+    {
+        QPainter painter(&labels);
+        DiagramPainter(nodes, coord, pens, width, height).draw(&painter, canvas);
+    }
 
     // The floor: the same boxes and lines at the same pixels, one pen per
-    // box and per link, without labels, lanes or any look at the plant.
+    // box and per link, and the same texts at the same fonts and places,
+    // without fitting, lanes or any look at the plant.
     struct Stroke
     {
         int pen;
@@ -243,6 +271,11 @@ void ScaleRun::timeDrawing()
             painter.setPen(pens[s.pen]);
             for (const QLine &line : s.lines)
                 painter.drawLines(&line, 1);
+        }
+        painter.setPen(pens[DiagramPainter::LabelPen]);
+        for (const TextRecorder::Run &run : std::as_const(labels.runs)) {
+            painter.setFont(run.font);
+            painter.drawText(run.baseline, run.text);
         }
         painter.end();
         floor.add(double(clock.nsecsElapsed()) / 1000.0);

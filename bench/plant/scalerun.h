@@ -14,6 +14,7 @@
 
 class Body;
 class NodeLink;
+class RequestClient;
 
 // One plant size in one process: builds the panel from a generated plant
 // against a real kavix-server, times its start-up, a few requests and the
@@ -35,10 +36,11 @@ protected:
 private:
     bool startServerAndNodes(QString *error);
     bool startPanel(QString *error);
-    // Median time of `repetitions` requests handed to the panel's link as
-    // received lines, answer written included; `before` (unmeasured) runs
+    // Median time of `repetitions` requests sent through the server, from
+    // writing the request to reading the answer; `before` (unmeasured) runs
     // ahead of each.
     double timeRequest(const QString &request, const QString &before = {});
+    bool ask(const QByteArray &request);
     bool waitFor(const std::function<bool()> &done, int timeoutMs);
     void timeDrawing();
     void report(const QString &key, double value);
@@ -50,6 +52,7 @@ private:
     ChildProcess server;
     quint16 port = 0;
     QMap<QString, NodeLink *> links;
+    RequestClient *term = nullptr;
     Body *body = nullptr;
     bool painted = false;
 };
