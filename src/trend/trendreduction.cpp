@@ -106,3 +106,57 @@ QList<QPointF> TrendReduction::steps(const TrendSeries &series, qint64 endMsecs)
     extremes.flush();
     return out;
 }
+
+QList<QPointF> TrendReduction::openSpans(const TrendSeries &series, qint64 endMsecs) const
+{
+    QList<QPointF> out;
+    const qint64 end = std::min(endMsecs, to);
+    const QList<TrendPoint> &points = series.points;
+    if (to <= from || end < from || points.isEmpty())
+        return out;
+    const double column = double(to - from) / columns;
+    auto next = std::upper_bound(points.cbegin(), points.cend(), from,
+                                 [](qint64 t, const TrendPoint &p) { return t < p.msecs; });
+    double start = double(from);
+    if (next == points.cbegin())
+        start = double(next->msecs);
+    bool open = next != points.cbegin() && std::prev(next)->value != 0;
+    out.append(QPointF(start, 0));
+    double openedAt = start;
+    double closedAt = -1;
+    bool pending = false;
+    const auto closeSpan = [&] {
+        out.append(QPointF(openedAt, 0));
+        out.append(QPointF(openedAt, 1));
+        out.append(QPointF(closedAt, 1));
+        out.append(QPointF(closedAt, 0));
+        pending = false;
+    };
+    if (open)
+        openedAt = start;
+    for (; next != points.cend() && next->msecs <= end; ++next) {
+        const bool nowOpen = next->value != 0;
+        const double x = double(next->msecs);
+        if (nowOpen && !open) {
+            // A gap narrower than a column does not show: the span goes on.
+            if (!(pending && x - closedAt < column)) {
+                if (pending)
+                    closeSpan();
+                openedAt = x;
+            }
+            pending = false;
+        } else if (!nowOpen && open) {
+            closedAt = x;
+            pending = true;
+        }
+        open = nowOpen;
+    }
+    if (open) {
+        closedAt = double(end);
+        closeSpan();
+    } else if (pending) {
+        closeSpan();
+    }
+    out.append(QPointF(double(end), 0));
+    return out;
+}

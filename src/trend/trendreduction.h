@@ -15,6 +15,9 @@ public:
 
     // x in milliseconds since the epoch; the last value holds until endMsecs.
     QList<QPointF> steps(const TrendSeries &series, qint64 endMsecs) const;
+    // For a valve (0 closed, anything else open): the step line of its open
+    // spans, where a column open at any time is open throughout.
+    QList<QPointF> openSpans(const TrendSeries &series, qint64 endMsecs) const;
 
 private:
     qint64 from;

@@ -15,6 +15,8 @@
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -107,7 +109,7 @@ void TrendView::createCharts()
     valves->legend()->hide();
     valveTime = new QDateTimeAxis;
     valveLanes = new QCategoryAxis;
-    valveLanes->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    valveLanes->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     valves->addAxis(valveTime, Qt::AlignBottom);
     valves->addAxis(valveLanes, Qt::AlignLeft);
     valveView = new QChartView(valves);
@@ -241,7 +243,7 @@ void TrendView::addValve(int lane, const QString &name)
     QString label = name;
     while (valveLanes->categoriesLabels().contains(label))
         label += QLatin1Char(' ');
-    valveLanes->append(label, lane + 1);
+    valveLanes->append(label, lane + 0.5);
     strips.prepend(strip);
 }
 
@@ -309,7 +311,7 @@ void TrendView::redraw()
     flowAxis->applyNiceNumbers();
     for (int i = 0; i < strips.size(); ++i) {
         const double lane = double(strips.size() - 1 - i) + stripBottom;
-        QList<QPointF> upper = reduction.steps(valveData.at(i), endMsecs);
+        QList<QPointF> upper = reduction.openSpans(valveData.at(i), endMsecs);
         for (QPointF &point : upper)
             point.setY(lane + stripHeight * std::clamp(point.y(), 0.0, 1.0));
         QList<QPointF> lower;
@@ -387,11 +389,20 @@ void TrendView::resizeEvent(QResizeEvent *event)
 // Each strip gets room for its label, the flows keep at least half the height.
 void TrendView::fitValveStrips()
 {
-    const int lane = 2 * QFontMetrics(valveLanes->labelsFont()).height();
-    const int axis = 3 * QFontMetrics(valveTime->labelsFont()).height();
-    const int wanted = int(valveNames.size()) * lane + axis;
-    valveView->setFixedHeight(
-        std::max(std::min(wanted, height() / 2), std::min(axis * 2, height() / 2)));
+    // A lane label shows only where the lane is twice its height; many
+    // valves get smaller labels rather than none.
+    QFont font = valveTime->labelsFont();
+    const int axis = 3 * QFontMetrics(font).height();
+    const int lanes = std::max<int>(int(valveNames.size()), 1);
+    const int wanted = lanes * 2 * QFontMetrics(font).height() + axis;
+    const int shown = std::max(std::min(wanted, height() / 2), std::min(axis * 2, height() / 2));
+    valveView->setFixedHeight(shown);
+    // The chart keeps some of its height for its frame and margins.
+    const int lane = (shown - axis - 4 * baseMargin - 16) / lanes;
+    for (int pixels = QFontInfo(font).pixelSize();
+         pixels > 6 && 2 * QFontMetrics(font).height() > lane;)
+        font.setPixelSize(--pixels);
+    valveLanes->setLabelsFont(font);
 }
 
 void TrendView::saveImageAs()

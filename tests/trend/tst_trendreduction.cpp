@@ -53,6 +53,7 @@ private slots:
     void noExtremeIsLost();
     void valueHoldsAcrossTheRange();
     void nothingOutsideTheData();
+    void valveOpenAnyTimeInAColumnShowsOpen();
 };
 
 void TestTrendReduction::noExtremeIsLost_data()
@@ -129,6 +130,31 @@ void TestTrendReduction::nothingOutsideTheData()
     // A value that is no number is left out of the line and of the axis.
     for (const QPointF &p : TrendReduction(4000, 8000, 10).steps(series, 8000))
         QVERIFY(std::isfinite(p.y()));
+}
+
+void TestTrendReduction::valveOpenAnyTimeInAColumnShowsOpen()
+{
+    // Ten columns of 100 ms: a valve that flickers within columns 2 and 3,
+    // stays closed through 4 to 6 and opens for 1 ms in column 8.
+    TrendSeries valve;
+    valve.append(0, 0);
+    for (qint64 t = 200; t < 400; t += 20) {
+        valve.append(t, 1);
+        valve.append(t + 5, 0);
+    }
+    valve.append(850, 1);
+    valve.append(851, 0);
+    const QList<QPointF> spans = TrendReduction(0, 1000, 10).openSpans(valve, 1000);
+    QCOMPARE(spans,
+             (QList<QPointF>{QPointF(0, 0), QPointF(200, 0), QPointF(200, 1), QPointF(385, 1),
+                             QPointF(385, 0), QPointF(850, 0), QPointF(850, 1), QPointF(851, 1),
+                             QPointF(851, 0), QPointF(1000, 0)}));
+    // Open at the start of the range and still open at its end.
+    TrendSeries open;
+    open.append(-50, 1);
+    QCOMPARE(TrendReduction(0, 1000, 10).openSpans(open, 600),
+             (QList<QPointF>{QPointF(0, 0), QPointF(0, 0), QPointF(0, 1), QPointF(600, 1),
+                             QPointF(600, 0), QPointF(600, 0)}));
 }
 
 QTEST_GUILESS_MAIN(TestTrendReduction)
