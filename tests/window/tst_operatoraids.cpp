@@ -99,7 +99,7 @@ void TestOperatorAids::enterApplies()
 void TestOperatorAids::tabRunsPanelByPanel()
 {
     Body body;
-    QVERIFY(QTest::qWaitForWindowActive(&body));
+    QVERIFY(QTest::qWaitForWindowActive(&body, 30000));
     QStringList visited;
     QWidget *first = controller(body, 2)->findChild<QWidget *>("NewSetPoint");
     first->setFocus(Qt::TabFocusReason);

@@ -26,6 +26,10 @@
 
 namespace {
 
+// A loaded machine (a sanitizer build, the whole suite at once) may take a
+// while to map a window; the wait ends as soon as it is there.
+constexpr int exposeTimeout = 30000;
+
 // A glyph index of 0 is the font's "missing glyph" box: no installed font
 // had the character.
 bool hasAllGlyphs(const QString &text, const QFont &font)
@@ -221,7 +225,7 @@ void TestScreenFit::defaultSize()
     QFETCH(bool, japanese);
     useLanguage(japanese);
     Body body;
-    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
     settle(body);
     const QString picture =
         QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-x%2.png")
@@ -243,12 +247,12 @@ void TestScreenFit::dialogs()
     QFETCH(bool, japanese);
     useLanguage(japanese);
     Body body;
-    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
     body.findChild<QAction *>(QStringLiteral("actionControllTimeToOpenClose"))->trigger();
     body.findChild<QAction *>(QStringLiteral("actionAbout"))->trigger();
     const QList<QWidget *> windows{body.timedActionsDialog(), body.aboutPlumvane()};
     for (QWidget *window : windows) {
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, exposeTimeout));
         settle(*window);
         const QString picture = QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-%2-x%3.png")
                                     .arg(window->metaObject()->className(), QTest::currentDataTag(),
@@ -268,7 +272,7 @@ void TestScreenFit::minimumSize()
     QFETCH(bool, japanese);
     useLanguage(japanese);
     Body body;
-    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
     body.resize(body.minimumSize());
     settle(body);
     QCOMPARE(body.size(), body.minimumSize());
