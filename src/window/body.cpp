@@ -118,7 +118,9 @@ void Body::createExclusiveBox()
 // An operator must tell a live panel from a stale one, whatever the menus do.
 void Body::showLinkState()
 {
-    statusbar->addPermanentWidget(new LinkStateLabel(kavix), 1);
+    // Permanent widgets keep their place on the right; temporary messages
+    // take the room on the left.
+    statusbar->addPermanentWidget(new LinkStateLabel(kavix));
     connect(kavix, &Kavix::actionNotSent, this, [this] {
         statusbar->showMessage(tr("Not sent: no link to the server"), notSentMessageMs);
     });

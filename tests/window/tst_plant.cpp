@@ -7,6 +7,7 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "diagram/gview.h"
 #include "messagelog.h"
 #include "plantrig.h"
 #include "testnode.h"
@@ -52,6 +53,7 @@ private slots:
     void getNowGas();
     void setPurge();
     void stat();
+    void diagramFollowsFlows();
     void isBusyAndMinFlow();
     void dataLog();
     void stopAll();
@@ -336,6 +338,38 @@ void TestPlantRun::stat()
              QString("Plumvane>term1 @Stat V[Ar L1,Close] V[N2 L2,Close] V[Ar L3,Close] "
                      "V[O2 L4,Close] V[Mix Out,Close] V[O2 L6,Open] M[MFC1,20,19.8] M[MFC2,0,0] "
                      "M[     ,0,0]"));
+}
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// A new flow changes no valve, yet the diagram labels it: it must repaint.
+void TestPlantRun::diagramFollowsFlows()
+{
+    switchOn("ch1");
+    auto *mfc1 = static_cast<aMFC *>(device(6));
+    QVERIFY(QTest::qWaitForWindowExposed(rig->body));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    rig->body->canvas()->installEventFilter(&counter);
+    report("mfc1", "mfc1>System _Ev_ChangedValue 7");
+    QVERIFY(QTest::qWaitFor([&] { return mfc1->displayedFlow() == 7; }, 5000));
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 5000);
+    QCOMPARE(mfc1->nowGasText(), QString("7 Ar"));
 }
 
 void TestPlantRun::isBusyAndMinFlow()
