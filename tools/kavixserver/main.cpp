@@ -43,11 +43,31 @@ int main(int argc, char *argv[])
         QStringLiteral("max-line"),
         QStringLiteral("Drop lines longer than N bytes, whole (65536; at least 256)."),
         QStringLiteral("N"), QStringLiteral("65536"));
+    const QCommandLineOption stallTimeoutOption(
+        QStringLiteral("stall-timeout"),
+        QStringLiteral("Drop a node that reads none of its waiting lines for MS (60000); while\n"
+                       "it is behind, the nodes sending to it wait."),
+        QStringLiteral("MS"), QStringLiteral("60000"));
+    const QCommandLineOption maxUnauthenticatedOption(
+        QStringLiteral("max-unauthenticated"),
+        QStringLiteral("At most N connections not authenticated yet (64)."), QStringLiteral("N"),
+        QStringLiteral("64"));
+    const QCommandLineOption lockoutOption(
+        QStringLiteral("lockout"),
+        QStringLiteral("After 5 failed answers for a node within MS, refuse it for MS (10000)."),
+        QStringLiteral("MS"), QStringLiteral("10000"));
+    const QCommandLineOption aclOption(
+        QStringLiteral("acl"),
+        QStringLiteral("Access rules, one a line: \"NODE may send to NODE[,NODE...]\" or\n"
+                       "\"NODE may watch NODE[,NODE...]\", \"*\" for any node. With rules, only\n"
+                       "what they name is allowed; without, everything."),
+        QStringLiteral("FILE"));
     const QCommandLineOption challengeOption(
         QStringLiteral("challenge"), QStringLiteral("Send this challenge every time (testing)."),
         QStringLiteral("N"));
-    parser.addOptions(
-        {listenOption, portOption, keysOption, authTimeoutOption, maxLineOption, challengeOption});
+    parser.addOptions({listenOption, portOption, keysOption, authTimeoutOption, maxLineOption,
+                       stallTimeoutOption, maxUnauthenticatedOption, lockoutOption, aclOption,
+                       challengeOption});
     parser.process(app);
 
     KavixServer::Options options;
@@ -67,6 +87,17 @@ int main(int argc, char *argv[])
     options.maxLineBytes = parser.value(maxLineOption).toLongLong(&ok);
     if (!ok || options.maxLineBytes < 256 || options.maxLineBytes > 256 * 1024 * 1024)
         return usageError(QStringLiteral("not a line limit: ") + parser.value(maxLineOption));
+    const auto positive = [&](const QCommandLineOption &option, int *value) {
+        *value = parser.value(option).toInt(&ok);
+        return ok && *value > 0;
+    };
+    if (!positive(stallTimeoutOption, &options.stallTimeoutMs))
+        return usageError(QStringLiteral("not a time: ") + parser.value(stallTimeoutOption));
+    if (!positive(maxUnauthenticatedOption, &options.maxUnauthenticated))
+        return usageError(QStringLiteral("not a count: ") + parser.value(maxUnauthenticatedOption));
+    if (!positive(lockoutOption, &options.lockoutMs))
+        return usageError(QStringLiteral("not a time: ") + parser.value(lockoutOption));
+    options.aclFile = parser.value(aclOption);
     if (parser.isSet(challengeOption)) {
         const int challenge = parser.value(challengeOption).toInt(&ok);
         if (!ok)
