@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <QDeadlineTimer>
@@ -42,12 +43,22 @@ bool KavixServerProcess::launch(const QString &port)
             const auto match = listening.match(QString::fromUtf8(process.readLine()).trimmed());
             if (match.hasMatch()) {
                 serverPort = match.captured(1).toUShort();
-                return true;
+                return limitDescriptorsNow();
             }
         }
     }
-    qWarning("kavix-server did not start: %s", process.readAllStandardError().constData());
+    process.waitForFinished(1000);
+    qWarning("kavix-server did not start: %s", qPrintable(log()));
     return false;
+}
+
+bool KavixServerProcess::limitDescriptorsNow()
+{
+    if (descriptorLimit <= 0)
+        return true;
+    const rlim_t limit = static_cast<rlim_t>(descriptorLimit);
+    const rlimit r{limit, limit};
+    return ::prlimit(static_cast<pid_t>(process.processId()), RLIMIT_NOFILE, &r, nullptr) == 0;
 }
 
 void KavixServerProcess::stop()

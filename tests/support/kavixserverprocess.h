@@ -13,6 +13,8 @@ public:
     KavixServerProcess &operator=(const KavixServerProcess &) = delete;
     ~KavixServerProcess();
 
+    // The server may open at most this many files and sockets (set at the next start).
+    void limitDescriptors(int count) { descriptorLimit = count; }
     // Waits (bounded) for the "listening on" line.
     bool start(const QString &keysDir, const QStringList &extraArguments = {});
     // Starts it again, after stop() or kill(), on the same port.
@@ -31,10 +33,12 @@ public:
 
 private:
     bool launch(const QString &port);
+    bool limitDescriptorsNow();
 
     QProcess process;
     QString keys;
     QStringList extra;
     QByteArray errors;
     quint16 serverPort = 0;
+    int descriptorLimit = 0;
 };

@@ -1,0 +1,395 @@
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/keyfile.h"
+#include "common/nodelink.h"
+#include "kavixserverprocess.h"
+
+namespace {
+
+QStringList keysOf(const QString &node)
+{
+    return {node + QStringLiteral("-key-a"), node + QStringLiteral("-key b")};
+}
+
+const QStringList nodes{"term1", "term2", "P", "Q", "mfc2"};
+
+// A node on a plain socket, so that the test decides when it reads.
+class RawNode
+{
+public:
+    bool open(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(5000);
+    }
+    bool join(quint16 port, const QString &name, const QStringList &keys)
+    {
+        if (!open(port) || !QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000))
+            return false;
+        const qint64 challenge = socket.readLine().trimmed().toLongLong();
+        socket.write((name + QLatin1Char(' ') + keyForChallenge(keys, challenge)).toUtf8() + '\n');
+        if (!QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000))
+            return false;
+        return socket.readLine().startsWith("Ok:auth");
+    }
+    // Qt stops reading from the network once this much waits unread.
+    void stopReading() { socket.setReadBufferSize(4096); }
+    // Reads on until `count` lines have come; returns them.
+    QByteArrayList readLines(int count, int timeoutMs, QTcpSocket *writer = nullptr)
+    {
+        socket.setReadBufferSize(0);
+        QByteArrayList lines;
+        QByteArray rest;
+        (void)QTest::qWaitFor(
+            [&] {
+                // Qt writes one block per event otherwise: the sender here would be the bottleneck.
+                if (writer)
+                    writer->flush();
+                rest += socket.readAll();
+                qsizetype start = 0;
+                for (qsizetype end; (end = rest.indexOf('\n', start)) >= 0; start = end + 1)
+                    lines << rest.mid(start, end - start);
+                rest.remove(0, start);
+                return lines.size() >= count;
+            },
+            timeoutMs);
+        return lines;
+    }
+
+    QTcpSocket socket;
+};
+
+} // namespace
+
+// kavix-server under attack by nodes with a key and by anyone who can connect.
+class TestKavixServerGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void floodWaitsForSlowReceiver();
+    void stallingReceiverIsDropped();
+    void unauthenticatedConnectionsBounded();
+    void failedAnswersLockNameOut();
+    void acceptPausesWithoutDescriptors();
+    void floodOfBadLinesLogsCounts();
+    void keysSentAsLinesNotLogged();
+    void accessRules_data();
+    void accessRules();
+    void badAccessRules_data();
+    void badAccessRules();
+
+private:
+    bool startServer(const QStringList &arguments = {});
+    std::unique_ptr<NodeLink> join(const QString &name);
+    QString aclPath() const { return keysDir.filePath(QStringLiteral("rules.acl")); }
+
+    QTemporaryDir keysDir;
+    std::unique_ptr<KavixServerProcess> server;
+};
+
+void TestKavixServerGuard::initTestCase()
+{
+    QVERIFY(keysDir.isValid());
+    for (const QString &node : nodes)
+        KavixServerProcess::writeKeyFile(keysDir.filePath(node + QStringLiteral(".key")),
+                                         keysOf(node));
+}
+
+void TestKavixServerGuard::cleanup()
+{
+    server.reset();
+}
+
+bool TestKavixServerGuard::startServer(const QStringList &arguments)
+{
+    if (!server)
+        server = std::make_unique<KavixServerProcess>();
+    return server->start(keysDir.path(), arguments);
+}
+
+std::unique_ptr<NodeLink> TestKavixServerGuard::join(const QString &name)
+{
+    auto link = std::make_unique<NodeLink>(name, keysOf(name));
+    QSignalSpy authenticated(link.get(), &NodeLink::authenticated);
+    QSignalSpy closed(link.get(), &NodeLink::closed);
+    QSignalSpy failed(link.get(), &NodeLink::failed);
+    QSignalSpy refused(link.get(), &NodeLink::refused);
+    link->connectToServer(QStringLiteral("127.0.0.1"), server->port(), 5000);
+    (void)QTest::qWaitFor(
+        [&] {
+            return authenticated.count() + closed.count() + failed.count() + refused.count() > 0;
+        },
+        5000);
+    return authenticated.count() > 0 ? std::move(link) : nullptr;
+}
+
+// 40 MB for a receiver that does not read: the sender waits in TCP, and every
+// line arrives once the receiver reads.
+void TestKavixServerGuard::floodWaitsForSlowReceiver()
+{
+    QVERIFY(startServer());
+    RawNode receiver;
+    QVERIFY(receiver.join(server->port(), "term2", keysOf("term2")));
+    receiver.stopReading();
+    RawNode flooder;
+    QVERIFY(flooder.join(server->port(), "term1", keysOf("term1")));
+    const int count = 40000;
+    const QByteArray padding(1000, 'x');
+    for (int i = 0; i < count; ++i)
+        flooder.socket.write("term1>term2 L" + QByteArray::number(i) + ' ' + padding + '\n');
+    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains("holding back term1"), 20000);
+    (void)QTest::qWaitFor(
+        [&] {
+            flooder.socket.flush();
+            return false;
+        },
+        300);
+    // Far more than the server and the kernel's buffers hold is still here.
+    QVERIFY2(flooder.socket.bytesToWrite() > 10 * 1000 * 1000,
+             qPrintable(QString::number(flooder.socket.bytesToWrite())));
+
+    const QByteArrayList lines = receiver.readLines(count, 60000, &flooder.socket);
+    QCOMPARE(lines.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(lines.at(i).split(' ').value(1), "L" + QByteArray::number(i));
+    QCOMPARE(flooder.socket.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(!server->log().contains("dropping"));
+}
+
+void TestKavixServerGuard::stallingReceiverIsDropped()
+{
+    QVERIFY(startServer({"--stall-timeout", "300"}));
+    RawNode receiver;
+    QVERIFY(receiver.join(server->port(), "term2", keysOf("term2")));
+    receiver.stopReading();
+    RawNode flooder;
+    QVERIFY(flooder.join(server->port(), "term1", keysOf("term1")));
+    const QByteArray padding(1000, 'x');
+    for (int i = 0; i < 20000; ++i)
+        flooder.socket.write("term1>term2 L" + QByteArray::number(i) + ' ' + padding + '\n');
+    flooder.socket.write("term1>term1 ping\n");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server->log().contains(
+            QRegularExpression("dropping term2 .*: read nothing of \\d+ waiting bytes for 300 ms")),
+        20000);
+    // The sender goes on: its lines to the gone node are dropped, the last one comes back.
+    const QByteArrayList lines = flooder.readLines(1, 30000);
+    QCOMPARE(lines, QByteArrayList{"term1>term1 ping"});
+}
+
+void TestKavixServerGuard::unauthenticatedConnectionsBounded()
+{
+    QVERIFY(startServer({"--max-unauthenticated", "3", "--auth-timeout", "60000"}));
+    auto term1 = join("term1");
+    QVERIFY(term1);
+    RawNode pending[3];
+    for (RawNode &p : pending) {
+        QVERIFY(p.open(server->port()));
+        QVERIFY(QTest::qWaitFor([&] { return p.socket.canReadLine(); }, 5000));
+    }
+    RawNode refused;
+    QVERIFY(refused.open(server->port()));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.socket.state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(refused.socket.bytesAvailable(), 0);
+    QVERIFY(server->log().contains("3 connections not authenticated yet"));
+
+    pending[0].socket.abort();
+    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains("disconnected 127.0.0.1:"), 5000);
+    QVERIFY(join("term2"));
+}
+
+void TestKavixServerGuard::failedAnswersLockNameOut()
+{
+    QVERIFY(startServer({"--lockout", "2000"}));
+    for (int i = 0; i < 5; ++i) {
+        RawNode guess;
+        QVERIFY(!guess.join(server->port(), "term1", {QStringLiteral("guess%1").arg(i)}));
+    }
+    RawNode right;
+    QVERIFY(!right.join(server->port(), "term1", keysOf("term1")));
+    QVERIFY(server->log().contains("refusing term1 for 2000 ms: 5 failed answers"));
+    // Another name is not affected, and the lock ends.
+    QVERIFY(join("term2"));
+    std::unique_ptr<NodeLink> term1;
+    QTRY_VERIFY_WITH_TIMEOUT((term1 = join("term1")) != nullptr, 10000);
+}
+
+void TestKavixServerGuard::acceptPausesWithoutDescriptors()
+{
+    server = std::make_unique<KavixServerProcess>();
+    server->limitDescriptors(24);
+    QVERIFY(startServer({"--auth-timeout", "500"}));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < 40; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QHostAddress::LocalHost, server->port());
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(server->log().contains("cannot accept connections"),
+                              qPrintable(server->log()), 10000);
+    sockets.clear();
+    // Once descriptors are free again, the server accepts again.
+    std::unique_ptr<NodeLink> term1;
+    QTRY_VERIFY_WITH_TIMEOUT((term1 = join("term1")) != nullptr, 20000);
+    const qsizetype logged = server->log().count("cannot accept connections");
+    QVERIFY2(logged <= elapsed.elapsed() / 1000 + 1, qPrintable(QString::number(logged)));
+}
+
+// 2000 malformed lines make a few log lines whose counts add up to 2000.
+void TestKavixServerGuard::floodOfBadLinesLogsCounts()
+{
+    QVERIFY(startServer());
+    auto term1 = join("term1");
+    QVERIFY(term1);
+    QSignalSpy received(term1.get(), &NodeLink::lineReceived);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        term1->sendLine(QStringLiteral("garbage %1").arg(i));
+    term1->sendLine("term1>term1 end");
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    const QRegularExpression more("(\\d+) more like this within 1000 ms: ");
+    int total = 0;
+    qsizetype logLines = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            total = 0;
+            const QStringList log = server->log().split('\n');
+            const QStringList about = log.filter("dropped line from term1: not SENDER");
+            logLines = about.size();
+            for (const QString &line : about) {
+                const auto match = more.match(line);
+                total += match.hasMatch() ? match.captured(1).toInt() : 1;
+            }
+            return total == count;
+        }(),
+        10000);
+    QVERIFY2(logLines <= 2 * (elapsed.elapsed() / 1000 + 1), qPrintable(QString::number(logLines)));
+}
+
+void TestKavixServerGuard::keysSentAsLinesNotLogged()
+{
+    QVERIFY(startServer());
+    auto term1 = join("term1");
+    QVERIFY(term1);
+    QSignalSpy received(term1.get(), &NodeLink::lineReceived);
+    for (const QString &key : keysOf("term1")) {
+        term1->sendLine(key);
+        term1->sendLine(QStringLiteral("term1>nobody ") + key);
+        term1->sendLine(QStringLiteral("vb1>term1 ") + key);
+    }
+    term1->sendLine("term1>term1 end");
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    // The counts of the second of each kind follow a second later.
+    QTRY_COMPARE_WITH_TIMEOUT(server->log().count("more like this"), 3, 10000);
+    const QString log = server->log();
+    QVERIFY(log.contains("holding a key, not shown"));
+    for (const QString &key : keysOf("term1"))
+        QVERIFY2(!log.contains(key), qPrintable(log));
+}
+
+void TestKavixServerGuard::accessRules_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("term1 to term2") << "term1>term2 X 1"
+                                    << "term2"
+                                    << "";
+    QTest::newRow("term1 to P") << "term1>P X 1"
+                                << ""
+                                << "System>term1 Er:not allowed to send to P";
+    QTest::newRow("term1.4 to P.9") << "term1.4>P.9 X 1"
+                                    << ""
+                                    << "System>term1.4 Er:not allowed to send to P.9";
+    QTest::newRow("term2 to any node") << "term2>P X 1"
+                                       << "P"
+                                       << "";
+    QTest::newRow("any node to Q") << "mfc2.3>Q.1 X 1"
+                                   << "Q"
+                                   << "";
+    QTest::newRow("Q to term2, not granted") << "Q>term2 X 1"
+                                             << ""
+                                             << "System>Q Er:not allowed to send to term2";
+    QTest::newRow("P watches mfc2.ch1") << "P.3>System flgon mfc2.ch1"
+                                        << ""
+                                        << "System>P.3 @flgon mfc2.ch1";
+    QTest::newRow("term1 may not watch mfc2") << "term1>System flgon mfc2"
+                                              << ""
+                                              << "System>term1 Er:not allowed to watch mfc2";
+    QTest::newRow("Q watches term2") << "Q>System flgon term2"
+                                     << ""
+                                     << "System>Q @flgon term2";
+    QTest::newRow("Q may not watch mfc2") << "Q>System flgon mfc2"
+                                          << ""
+                                          << "System>Q Er:not allowed to watch mfc2";
+}
+
+void TestKavixServerGuard::accessRules()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, receiver);
+    QFETCH(QString, answer);
+    KavixServerProcess::writeKeyFile(aclPath(),
+                                     {"# rules for the test", "term1 may send to term2",
+                                      "term2 may send to *   # anyone", "* may send to Q",
+                                      "P may watch mfc2", "Q may watch term1, term2"});
+    QVERIFY(startServer({"--acl", aclPath()}));
+    std::map<QString, std::unique_ptr<NodeLink>> links;
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (const QString &node : nodes) {
+        links[node] = join(node);
+        QVERIFY(links[node]);
+        spies[node] = std::make_unique<QSignalSpy>(links[node].get(), &NodeLink::lineReceived);
+    }
+    const QString sender = line.section('>', 0, 0).section('.', 0, 0);
+    links[sender]->sendLine(line);
+    if (!receiver.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(spies[receiver]->count(), 1, 5000);
+        QCOMPARE(spies[receiver]->first().first().toString(), line);
+    }
+    if (!answer.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(spies[sender]->count(), 1, 5000);
+        QCOMPARE(spies[sender]->first().first().toString(), answer);
+    }
+    for (const QString &node : nodes)
+        if (node != receiver && node != sender)
+            QCOMPARE(spies[node]->count(), 0);
+}
+
+void TestKavixServerGuard::badAccessRules_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("no file") << QStringList() << "cannot read";
+    QTest::newRow("unknown verb") << QStringList{"term1 may shout at term2"} << ":1: not \"NODE";
+    QTest::newRow("sub-node") << QStringList{"# ok", "term1.3 may send to term2"} << ":2: not";
+    QTest::newRow("empty name in list") << QStringList{"term1 may send to a,,b"} << ":1: not";
+}
+
+void TestKavixServerGuard::badAccessRules()
+{
+    QFETCH(QStringList, rules);
+    QFETCH(QString, logged);
+    QFile::remove(aclPath());
+    if (!rules.isEmpty())
+        KavixServerProcess::writeKeyFile(aclPath(), rules);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kavix-server did not start"));
+    QVERIFY(!startServer({"--acl", aclPath()}));
+    QVERIFY2(server->log().contains(logged), qPrintable(server->log()));
+}
+
+QTEST_GUILESS_MAIN(TestKavixServerGuard)
+#include "tst_kavixserverguard.moc"
