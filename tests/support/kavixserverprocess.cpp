@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -43,7 +44,7 @@ bool KavixServerProcess::launch(const QString &port)
             const auto match = listening.match(QString::fromUtf8(process.readLine()).trimmed());
             if (match.hasMatch()) {
                 serverPort = match.captured(1).toUShort();
-                return limitDescriptorsNow();
+                return true;
             }
         }
     }
@@ -52,13 +53,17 @@ bool KavixServerProcess::launch(const QString &port)
     return false;
 }
 
-bool KavixServerProcess::limitDescriptorsNow()
+bool KavixServerProcess::limitDescriptors(int count)
 {
-    if (descriptorLimit <= 0)
-        return true;
-    const rlim_t limit = static_cast<rlim_t>(descriptorLimit);
+    const rlim_t limit = static_cast<rlim_t>(count);
     const rlimit r{limit, limit};
     return ::prlimit(static_cast<pid_t>(process.processId()), RLIMIT_NOFILE, &r, nullptr) == 0;
+}
+
+int KavixServerProcess::openDescriptors() const
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/%1/fd").arg(process.processId())).entryList(QDir::Files).size());
 }
 
 void KavixServerProcess::stop()

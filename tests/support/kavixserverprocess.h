@@ -13,8 +13,6 @@ public:
     KavixServerProcess &operator=(const KavixServerProcess &) = delete;
     ~KavixServerProcess();
 
-    // The server may open at most this many files and sockets (set at the next start).
-    void limitDescriptors(int count) { descriptorLimit = count; }
     // Waits (bounded) for the "listening on" line.
     bool start(const QString &keysDir, const QStringList &extraArguments = {});
     // Starts it again, after stop() or kill(), on the same port.
@@ -26,6 +24,9 @@ public:
     void freeze();
     void thaw();
     quint16 port() const { return serverPort; }
+    // From now on the server may have at most this many files and sockets open.
+    bool limitDescriptors(int count);
+    int openDescriptors() const;
     // Everything the server logged so far.
     QString log();
 
@@ -33,12 +34,10 @@ public:
 
 private:
     bool launch(const QString &port);
-    bool limitDescriptorsNow();
 
     QProcess process;
     QString keys;
     QStringList extra;
     QByteArray errors;
     quint16 serverPort = 0;
-    int descriptorLimit = 0;
 };

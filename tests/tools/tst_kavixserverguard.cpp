@@ -226,13 +226,15 @@ void TestKavixServerGuard::failedAnswersLockNameOut()
 
 void TestKavixServerGuard::acceptPausesWithoutDescriptors()
 {
-    server = std::make_unique<KavixServerProcess>();
-    server->limitDescriptors(24);
-    QVERIFY(startServer({"--auth-timeout", "500"}));
+    QVERIFY(startServer({"--auth-timeout", "60000"}));
+    // Whatever the server opens on its first connection is open by now.
+    auto term2 = join("term2");
+    QVERIFY(term2);
+    QVERIFY(server->limitDescriptors(server->openDescriptors() + 10));
     QElapsedTimer elapsed;
     elapsed.start();
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 30; ++i) {
         sockets.push_back(std::make_unique<QTcpSocket>());
         sockets.back()->connectToHost(QHostAddress::LocalHost, server->port());
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
@@ -128,18 +132,48 @@ void KavixServer::acceptConnections()
         connect(peer, &Peer::caughtUp, this, &KavixServer::caughtUp);
         connect(peer, &Peer::gone, this, &KavixServer::forget);
     }
+    if (descriptorsLeft() < spareDescriptors)
+        pauseAccepting(tr("out of file descriptors"));
 }
 
-// Out of descriptors the listener stays readable: retrying at once would spin.
+// Out of descriptors the listener stays readable and Qt retries at once, so
+// accepting pauses before the last ones are gone, and when accept fails.
 void KavixServer::acceptFailed()
 {
+    pauseAccepting(listener->errorString());
+}
+
+void KavixServer::pauseAccepting(const QString &why)
+{
+    if (acceptPaused)
+        return;
+    acceptPaused = true;
     listener->pauseAccepting();
-    limitedLog->log(QStringLiteral("accept"), QString(), [this] {
-        return tr("cannot accept connections (%1): pausing for %2 ms")
-            .arg(listener->errorString())
-            .arg(acceptPauseMs);
+    limitedLog->log(QStringLiteral("accept"), QString(), [&] {
+        return tr("cannot accept connections (%1): pausing for %2 ms").arg(why).arg(acceptPauseMs);
     });
-    QTimer::singleShot(acceptPauseMs, listener, [this] { listener->resumeAccepting(); });
+    QTimer::singleShot(acceptPauseMs, listener, [this] {
+        acceptPaused = false;
+        if (descriptorsLeft() >= spareDescriptors)
+            listener->resumeAccepting();
+        else
+            pauseAccepting(tr("out of file descriptors"));
+    });
+}
+
+// Free descriptors, counted up to spareDescriptors: the lowest free one shows
+// how many are left above it.
+int KavixServer::descriptorsLeft() const
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return spareDescriptors;
+    const int lowest = ::fcntl(static_cast<int>(listener->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (lowest < 0)
+        return 0;
+    ::close(lowest);
+    return static_cast<int>(
+        qMin<rlim_t>(limit.rlim_cur - static_cast<rlim_t>(lowest), spareDescriptors));
 }
 
 int KavixServer::unauthenticatedCount() const

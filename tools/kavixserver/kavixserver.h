@@ -50,6 +50,8 @@ public:
     static constexpr int lockoutFailures = 5;
     // How long accepting pauses when the process is out of descriptors.
     static constexpr int acceptPauseMs = 100;
+    // Descriptors kept free: below this many, accepting pauses.
+    static constexpr int spareDescriptors = 4;
 
     explicit KavixServer(Options options, QObject *parent = nullptr);
 
@@ -73,6 +75,8 @@ private:
     void loadKeys();
     void acceptConnections();
     void acceptFailed();
+    void pauseAccepting(const QString &why);
+    int descriptorsLeft() const;
     int unauthenticatedCount() const;
     QString refusal(Peer *peer, const QString &node, const QString &key);
     bool isLockedOut(const QString &node);
@@ -91,6 +95,7 @@ private:
 
     Options options;
     QTcpServer *listener;
+    bool acceptPaused = false;
     LogLimiter *limitedLog;
     AccessRules rules;
     QHash<QString, QStringList> keysByNode;
