@@ -1,5 +1,7 @@
 #include "window/alarmdisplay.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
