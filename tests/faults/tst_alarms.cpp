@@ -135,19 +135,23 @@ void TestAlarms::silentDeviceRaisesAndClears()
     Body *body = rig.body = new Body;
     AlarmModel *alarms = body->alarmList();
     aNode *v1 = body->plant().at(0);
-    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoAnswer, v1),
-                              AlarmModel::ActiveUnacknowledged, 5000);
+    aNode *v2 = body->plant().at(1);
+    // The polls are spread over the period: each valve in its own time.
+    for (aNode *valve : {v1, v2})
+        QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoAnswer, valve),
+                                  AlarmModel::ActiveUnacknowledged, 5000);
     QVERIFY(journal().contains("Alarm: [Ar L1] no answer"));
     alarms->acknowledgeAll();
     QCOMPARE(alarms->state(AlarmModel::NoAnswer, v1), AlarmModel::ActiveAcknowledged);
 
     QVERIFY(rig.startNode("vb1"));
+    // Acknowledged before it cleared: it leaves the list (and comes back
+    // when the next polls go unanswered).
+    QSignalSpy removed(alarms, &QAbstractItemModel::rowsRemoved);
     rig.nodes["vb1"]->send("vb1>Plumvane.1 @IsOn ch1 0");
-    // Acknowledged before it cleared: it leaves the list.
-    QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoAnswer, v1), AlarmModel::Normal, 5000);
-    QVERIFY(journal().contains("Alarm cleared: [Ar L1] no answer"));
-    QCOMPARE(alarms->state(AlarmModel::NoAnswer, body->plant().at(1)),
-             AlarmModel::ActiveAcknowledged);
+    QTRY_VERIFY_WITH_TIMEOUT(journal().contains("Alarm cleared: [Ar L1] no answer"), 5000);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(alarms->state(AlarmModel::NoAnswer, v2), AlarmModel::ActiveAcknowledged);
 }
 
 QTEST_MAIN(TestAlarms)
