@@ -20,6 +20,7 @@
 #include <QTranslator>
 
 #include "config/config.h"
+#include "devices/amfc.h"
 #include "diagram/gview.h"
 #include "window/body.h"
 #include "window/timedactionsdialog.h"
@@ -250,13 +251,21 @@ void TestScreenFit::dialogs()
     QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
     body.findChild<QAction *>(QStringLiteral("actionControllTimeToOpenClose"))->trigger();
     body.findChild<QAction *>(QStringLiteral("actionAbout"))->trigger();
-    const QList<QWidget *> windows{body.timedActionsDialog(), body.aboutPlumvane()};
-    for (QWidget *window : windows) {
+    aMFC *mfc = nullptr;
+    for (aNode *node : body.plant())
+        mfc = mfc ? mfc : qobject_cast<aMFC *>(node);
+    QVERIFY(mfc);
+    mfc->findChild<QPushButton *>(QStringLiteral("InfoB"))->click();
+    const QList<QWidget *> windows{body.timedActionsDialog(), body.aboutPlumvane(), mfc->infoBox};
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QWidget *window = windows.at(i);
         QVERIFY(QTest::qWaitForWindowExposed(window, exposeTimeout));
         settle(*window);
-        const QString picture = QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-%2-x%3.png")
-                                    .arg(window->metaObject()->className(), QTest::currentDataTag(),
-                                         qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+        const QString picture =
+            QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1%2-%3-x%4.png")
+                .arg(window->metaObject()->className())
+                .arg(i)
+                .arg(QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
         window->grab().save(picture);
         const QStringList problems = unreadable(*window);
         QVERIFY2(problems.isEmpty(),
