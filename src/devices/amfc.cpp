@@ -89,7 +89,8 @@ aMFC::~aMFC()
 
 QString aMFC::statText() const
 {
-    return QStringLiteral("M[%1,%2,%3]").arg(dispName, general(mfcSV), general(mfcPV));
+    return QStringLiteral("M[") % dispName % QLatin1Char(',') % general(mfcSV) % QLatin1Char(',') %
+           general(mfcPV) % QLatin1Char(']');
 }
 
 double aMFC::mfcToDisp()
