@@ -59,6 +59,7 @@ void ScriptedServer::read()
         const QString line = QString::fromLatin1(partial.left(end));
         partial.remove(0, end + 1);
         if (authenticates && !verdictSent) {
+            answer = line;
             panel->write("Ok:auth Plumvane\n");
             verdictSent = true;
             continue;

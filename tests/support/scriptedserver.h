@@ -32,6 +32,11 @@ public:
     void dropPanel();
     // Lines starting with prefix, in arrival order.
     QStringList linesStarting(const QString &prefix) const;
+    // Every line after the answer to the challenge, in arrival order.
+    const QStringList &lines() const { return received; }
+    void clearLines() { received.clear(); }
+    // The panel's answer to the challenge.
+    QString authAnswer() const { return answer; }
     bool waitForLinesStarting(const QString &prefix, qsizetype count, int timeoutMs = 10000);
 
 private:
@@ -46,4 +51,5 @@ private:
     QByteArray greeting = "7\n";
     QByteArray partial;
     QStringList received;
+    QString answer;
 };

@@ -5,10 +5,9 @@
 #include <QStringList>
 
 class Kavix;
-class QTcpServer;
-class QTcpSocket;
+class ScriptedServer;
 
-// A scripted server peer on loopback and a Kavix connected to it. The peer
+// A scripted server on loopback and a Kavix connected to it: the server
 // sends a challenge, takes the answer, sends a verdict, then records every
 // line Plumvane writes and can write lines back to it.
 class LinkFixture : public QObject
@@ -30,19 +29,13 @@ public:
     // empty string after the timeout. Every line stays in lines().
     QString ask(const QString &request, int timeoutMs = 5000);
 
-    const QStringList &lines() const { return received; }
-    void clearLines() { received.clear(); }
+    const QStringList &lines() const;
+    void clearLines();
     // What the authentication answer line said.
-    QString authAnswer() const { return answer; }
+    QString authAnswer() const;
 
 private:
-    void accept();
-    void read();
-
-    QTcpServer *server;
-    QTcpSocket *peer = nullptr;
+    ScriptedServer *server;
     Kavix *kavix;
     bool ready = false;
-    QString answer;
-    QStringList received;
 };
