@@ -93,7 +93,7 @@ QString aMFC::statText() const
            general(mfcPV) % QLatin1Char(']');
 }
 
-double aMFC::mfcToDisp()
+double aMFC::mfcToDisp() const
 {
     const QList<aNode *> feeding = feedingUpstream();
     double sum = 0;
@@ -105,7 +105,7 @@ double aMFC::mfcToDisp()
     return 1;
 }
 
-double aMFC::dispToMfc()
+double aMFC::dispToMfc() const
 {
     const double factor = 1 / mfcToDisp();
     return factor == 0 ? 1 : factor;

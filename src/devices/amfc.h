@@ -29,8 +29,8 @@ public:
     const QString &deviceAddress() const { return address; }
     // msg comes from this controller's address on the server.
     bool isFromDevice(const SMsg &msg) const { return msg.from == address; }
-    double mfcToDisp();
-    double dispToMfc();
+    double mfcToDisp() const;
+    double dispToMfc() const;
     void setPurge(double mag);
     double applySetPoint(QString text);
     // The flow the "Floating" field shows, as the number its text reads.

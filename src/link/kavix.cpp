@@ -163,7 +163,7 @@ void Kavix::disConnect()
     emit disconnected();
 }
 
-QString Kavix::keyFor(int challenge)
+QString Kavix::keyFor(int challenge) const
 {
     qDebug() << "keys" << keys.size() << challenge;
     if (keys.isEmpty())

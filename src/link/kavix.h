@@ -44,7 +44,7 @@ public:
     bool send(QString sub, QString to, QString cmd, QString params);
     void sendEvent(QString sub, QString body);
     void reply(const SMsg &msg, QString text);
-    QString keyFor(int challenge);
+    QString keyFor(int challenge) const;
     void dispatch(const SMsg &msg);
 
     QString host;
