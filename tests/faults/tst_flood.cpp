@@ -5,6 +5,7 @@
 
 #include "devices/anode.h"
 #include "diagram/gview.h"
+#include "paintcounter.h"
 #include "plantrig.h"
 #include "link/kavix.h"
 #include "plantconfig.h"
@@ -12,19 +13,6 @@
 #include "window/body.h"
 
 namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 const QString channelStat = "Plumvane.CH1>term1.%1 @Stat V[Ar L1,Close] V[N2 L2,Close] "
                             "M[MFC1,0,0] V[Ar L3,Close] M[MFC2,0,0]  V[Mix Out,Close]";

@@ -10,27 +10,12 @@
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "link/kavix.h"
+#include "messagelog.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "testnode.h"
 #include "toolprocess.h"
 #include "window/body.h"
-
-namespace {
-
-// Message-log lines, without their time stamps.
-QStringList messageLog()
-{
-    QFile file("log.log");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    for (QString &line : lines)
-        line = line.section(" : ", 1);
-    return lines;
-}
-
-} // namespace
 
 // The panel on the real server and device nodes while they go away and come
 // back: it links again, shows what the devices really are, and says when a
@@ -117,8 +102,8 @@ void TestReconnect::serverAndDevicesRestart()
     QTRY_COMPARE_WITH_TIMEOUT(linkText(), "disconnected from " + at(), 5000);
     for (aNode *n : body->plant())
         QVERIFY2(!n->isShownLive(), qPrintable(n->dispName));
-    QCOMPARE(messageLog().filter("Link lost").size(), 1);
-    QVERIFY(messageLog().contains("Link lost: " + at()));
+    QCOMPARE(messageLogLines("Link lost").size(), 1);
+    QVERIFY(messageLogLines("Link lost").contains("Link lost: " + at()));
 
     // Both come back, the devices as they start: channels off, controllers at 0.
     QVERIFY(rig->server.restart());
@@ -129,8 +114,8 @@ void TestReconnect::serverAndDevicesRestart()
     QTRY_COMPARE_WITH_TIMEOUT(mfc1->mfcSV, 0.0, 5000);
     for (aNode *n : body->plant())
         QVERIFY2(n->isShownLive(), qPrintable(n->dispName));
-    QCOMPARE(messageLog().filter("Link restored").size(), 1);
-    QVERIFY(messageLog().contains("Link restored: " + at()));
+    QCOMPARE(messageLogLines("Link restored").size(), 1);
+    QVERIFY(messageLogLines("Link restored").contains("Link restored: " + at()));
 
     // Subscribed afresh: a channel switched by another client shows.
     QVERIFY(rig->nodes["term1"]->start(rig->port()));
@@ -166,13 +151,13 @@ void TestReconnect::mutedDeviceMarkedAndRecovers()
     QTRY_VERIFY_WITH_TIMEOUT(!mfc2->isAnswering() && device(0)->isAnswering(), 5000);
     QCOMPARE(silent.size(), 1);
     QVERIFY(mfc2->toolTip().startsWith("Not answering"));
-    QCOMPARE(messageLog().filter("No answer from [MFC2]").size(), 1);
+    QCOMPARE(messageLogLines("No answer from [MFC2]").size(), 1);
 
     devices.reset();
     QVERIFY(startDevices());
     QTRY_VERIFY_WITH_TIMEOUT(mfc2->isAnswering(), 5000);
     QCOMPARE(back.size(), 1);
-    QCOMPARE(messageLog().filter("Answer again from [MFC2]").size(), 1);
+    QCOMPARE(messageLogLines("Answer again from [MFC2]").size(), 1);
     QVERIFY(mfc2->toolTip().isEmpty() || !mfc2->toolTip().startsWith("Not answering"));
 }
 
@@ -190,7 +175,7 @@ void TestReconnect::timedCloseWaitsForTheLink()
 
     emit v6->timeToClose();
     QVERIFY(v6->isOn());
-    QVERIFY(messageLog().contains("Waiting for the link: timed close of [O2 L6]"));
+    QVERIFY(messageLogLines("Waiting for the link").contains("Waiting for the link: timed close of [O2 L6]"));
 
     QVERIFY(rig->server.restart());
     QVERIFY(devices->waitForLine(QRegularExpression("node vb1 linked again"), 5000).hasMatch());
@@ -229,7 +214,7 @@ void TestReconnect::reconnectZeroTriesOnce()
     QVERIFY(ended.wait(5000));
     QCOMPARE(body->link()->retryInterval(), 0);
     QCOMPARE(linkText(), "disconnected from " + at());
-    QVERIFY(messageLog().contains("Link lost: " + at()));
+    QVERIFY(messageLogLines("Link lost").contains("Link lost: " + at()));
 }
 
 QTEST_MAIN(TestReconnect)

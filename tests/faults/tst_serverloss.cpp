@@ -11,6 +11,7 @@
 #include "devices/avalve.h"
 #include "kavixserverprocess.h"
 #include "link/kavix.h"
+#include "messagelog.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "scriptedserver.h"
@@ -25,17 +26,6 @@ int dataLogLines()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
     return QString::fromUtf8(file.readAll()).count('\n');
-}
-
-QStringList messageLog()
-{
-    QFile file("log.log");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList messages;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
-        messages << line.section(" : ", 1);
-    return messages;
 }
 
 // A loopback port that nothing listens on.
@@ -124,7 +114,7 @@ void TestServerLoss::checkPanelWorks()
 void TestServerLoss::checkActionsRefused()
 {
     const int logged = dataLogLines();
-    const QStringList messagesBefore = messageLog();
+    const qsizetype notSentBefore = messageLogLines("Not sent").size();
     auto *v1 = static_cast<aValve *>(body->plant().at(0));
     const bool wasOpen = v1->isOn();
     v1->findChild<QPushButton *>("B")->click();
@@ -143,7 +133,7 @@ void TestServerLoss::checkActionsRefused()
     body->findChild<QPushButton *>("StopAll")->click();
     QCOMPARE(v1->isOn(), wasOpen);
     QCOMPARE(dataLogLines(), logged);
-    QCOMPARE(messageLog().mid(messagesBefore.size()),
+    QCOMPARE(messageLogLines("Not sent").mid(notSentBefore),
              QStringList({QString("Not sent (no link): %1 [Ar L1]").arg(wasOpen ? "Close" : "Open"),
                           "Not sent (no link): Set [MFC1] to 12",
                           "Not sent (no link): Purge magnification of [MFC1] to 3",
@@ -205,8 +195,8 @@ void TestServerLoss::serverGoesAway()
     else
         server.stop();
     QTRY_COMPARE_WITH_TIMEOUT(status(), "disconnected from " + at, 5000);
-    QCOMPARE(messageLog().filter("Link lost").size(), 1);
-    QVERIFY(messageLog().contains("Link lost: " + at));
+    QCOMPARE(messageLogLines("Link lost").size(), 1);
+    QVERIFY(messageLogLines("Link lost").contains("Link lost: " + at));
     checkActionsRefused();
     // A device's own lines for the lost link go nowhere.
     static_cast<aMFC *>(body->plant().at(6))->updateSetPoint();

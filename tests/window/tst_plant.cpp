@@ -9,6 +9,7 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "messagelog.h"
+#include "paintcounter.h"
 #include "plantrig.h"
 #include "testnode.h"
 #include "window/body.h"
@@ -339,23 +340,6 @@ void TestPlantRun::stat()
                      "V[O2 L4,Close] V[Mix Out,Close] V[O2 L6,Open] M[MFC1,20,19.8] M[MFC2,0,0] "
                      "M[     ,0,0]"));
 }
-
-namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-} // namespace
 
 // A new flow changes no valve, yet the diagram labels it: it must repaint.
 void TestPlantRun::diagramFollowsFlows()
