@@ -140,6 +140,7 @@ void aMFC::connected0()
     // panel commanded before no longer holds, and learning the valves'
     // state must not command it anew (newFromStat). It shows what it reports.
     setSV = 0;
+    pollAnswersDue = 0;
     const QString address = deviceAddress();
     const QString system = QStringLiteral("System");
     kavix->send(name, system, QStringLiteral("flgon %1").arg(devNode), QString());
@@ -215,7 +216,22 @@ void aMFC::AnsGetSettingValue(const SMsg &msg)
     if (!isFromDevice(msg))
         return;
     noteAnswer();
+    // The answer to a poll that changes nothing is only a sign of life: as a
+    // set value reported anew it would restart the settling wait and judge
+    // the flow afresh at every poll.
+    const bool toPoll = pollAnswersDue > 0;
+    if (toPoll)
+        --pollAnswersDue;
+    if (toPoll && !msg.paramList.isEmpty() && msg.paramList.at(0).toDouble() == mfcSV &&
+        NowSetPoint->text() == display(mfcSV * mfcToDisp()))
+        return;
     newSettingValue(msg);
+}
+
+void aMFC::polled()
+{
+    // Answers lost with a link or a silent device are not waited for forever.
+    pollAnswersDue = qMin(pollAnswersDue + 1, 2);
 }
 
 void aMFC::noticedNewValue(const SMsg &msg)

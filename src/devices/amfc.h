@@ -81,6 +81,7 @@ private slots:
 
 protected:
     void sendStateQueries() override;
+    void polled() override;
 
 private:
     void showFlow(double val, double toDisp);
@@ -100,4 +101,6 @@ private:
     double appliedSetPoint = 0;
     // The abnormal flow the operator was told of and not yet its end.
     bool flowAlarmed = false;
+    // Answers to polls still to come for the set value.
+    int pollAnswersDue = 0;
 };

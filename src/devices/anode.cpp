@@ -268,6 +268,7 @@ void aNode::poll()
     if (!answeredSincePoll && unansweredPolls < 2 && ++unansweredPolls == 2)
         setAnswering(false);
     answeredSincePoll = false;
+    polled();
     sendStateQueries();
 }
 

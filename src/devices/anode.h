@@ -121,6 +121,8 @@ protected:
     void noteAnswer();
     // The queries that ask the device node for the device's state.
     virtual void sendStateQueries() {}
+    // A poll is about to send them.
+    virtual void polled() {}
 
 private:
     friend class PlantGraph;

@@ -31,6 +31,7 @@ private slots:
     void channelSwitchedByAnotherClient();
     void mutedDeviceMarkedAndRecovers();
     void timedCloseWaitsForTheLink();
+    void pollsJudgeTheFlowOnce();
     void backOffDoubles();
     void reconnectZeroTriesOnce();
 
@@ -189,6 +190,26 @@ void TestReconnect::timedCloseWaitsForTheLink()
     const qsizetype closing = output.indexOf("vb1 ChOn ch6 from Plumvane.6", since);
     const qsizetype asking = output.indexOf("vb1 IsOn ch6 from Plumvane.6", since);
     QVERIFY2(closing >= 0 && asking > closing, qPrintable(output.mid(since)));
+}
+
+// A poll's answer that changes nothing must not start the flow check afresh:
+// a stalled controller is found abnormal once, however many polls follow.
+void TestReconnect::pollsJudgeTheFlowOnce()
+{
+    QVERIFY(startPanel());
+    devices.reset();
+    QVERIFY(startDevices({"--fault", "stall:mfcs.a:0.5"}));
+    auto *mfc2 = static_cast<aMFC *>(device(7));
+    QTRY_VERIFY_WITH_TIMEOUT(mfc2->isAnswering(), 5000);
+    mfc2->flowCheckTimer->setInterval(100);
+    QSignalSpy abnormal(mfc2, &aMFC::flowAbnormal);
+    mfc2->findChild<QLineEdit *>("NewSetPoint")->setText("20");
+    mfc2->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(abnormal.size(), 1, 5000);
+    const QRegularExpression polled("mfcs.a GetSettingValue from Plumvane.2 -> @GetSettingValue 20");
+    const qsizetype before = devices->output().count(polled);
+    QTRY_VERIFY_WITH_TIMEOUT(devices->output().count(polled) >= before + 5, 5000);
+    QCOMPARE(abnormal.size(), 1);
 }
 
 // 1 s, then twice as long, at most the setting.
