@@ -71,7 +71,18 @@ private:
     Vertex first{}, low{}, high{}, last{};
 };
 
+QList<TrendPoint>::const_iterator firstAfter(const QList<TrendPoint> &points, qint64 msecs)
+{
+    return std::upper_bound(points.cbegin(), points.cend(), msecs,
+                            [](qint64 t, const TrendPoint &p) { return t < p.msecs; });
+}
+
 } // namespace
+
+bool TrendReduction::drawable(const QList<TrendPoint> &points, qint64 end) const
+{
+    return to > from && end >= from && !points.isEmpty();
+}
 
 TrendReduction::TrendReduction(qint64 fromMsecs, qint64 toMsecs, int columns)
     : from(fromMsecs), to(toMsecs), columns(std::max(columns, 1))
@@ -83,11 +94,10 @@ QList<QPointF> TrendReduction::steps(const TrendSeries &series, qint64 endMsecs)
     QList<QPointF> out;
     const qint64 end = std::min(endMsecs, to);
     const QList<TrendPoint> &points = series.points;
-    if (to <= from || end < from || points.isEmpty())
+    if (!drawable(points, end))
         return out;
     ColumnExtremes extremes(from, to, columns, &out);
-    auto next = std::upper_bound(points.cbegin(), points.cend(), from,
-                                 [](qint64 t, const TrendPoint &p) { return t < p.msecs; });
+    auto next = firstAfter(points, from);
     bool holding = next != points.cbegin();
     double held = holding ? std::prev(next)->value : 0;
     double lastX = double(from);
@@ -112,11 +122,10 @@ QList<QPointF> TrendReduction::openSpans(const TrendSeries &series, qint64 endMs
     QList<QPointF> out;
     const qint64 end = std::min(endMsecs, to);
     const QList<TrendPoint> &points = series.points;
-    if (to <= from || end < from || points.isEmpty())
+    if (!drawable(points, end))
         return out;
     const double column = double(to - from) / columns;
-    auto next = std::upper_bound(points.cbegin(), points.cend(), from,
-                                 [](qint64 t, const TrendPoint &p) { return t < p.msecs; });
+    auto next = firstAfter(points, from);
     double start = double(from);
     if (next == points.cbegin())
         start = double(next->msecs);

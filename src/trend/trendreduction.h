@@ -4,6 +4,7 @@
 #include <QPointF>
 
 class TrendSeries;
+struct TrendPoint;
 
 // Cuts a series down to what a plot with a given number of pixel columns can
 // show: the step line through its held values, and of it per column only the
@@ -20,6 +21,8 @@ public:
     QList<QPointF> openSpans(const TrendSeries &series, qint64 endMsecs) const;
 
 private:
+    bool drawable(const QList<TrendPoint> &points, qint64 end) const;
+
     qint64 from;
     qint64 to;
     int columns;

@@ -193,8 +193,6 @@ void TrendView::addController(int index, const QString &name, bool withSetValue)
     connect(controller.flow, &QLineSeries::hovered, this, [this, index](QPointF point, bool on) {
         if (on)
             showValue(flowNames.value(index), flowData, index, point, false);
-        else
-            QToolTip::hideText();
     });
     const QList<QLegendMarker *> markers = flows->legend()->markers(controller.flow);
     for (QLegendMarker *marker : markers)
@@ -213,8 +211,6 @@ void TrendView::addController(int index, const QString &name, bool withSetValue)
                 [this, index, setName](QPointF point, bool on) {
                     if (on)
                         showValue(setName, setValueData, index, point, false);
-                    else
-                        QToolTip::hideText();
                 });
     }
     controllers.append(controller);
@@ -236,8 +232,6 @@ void TrendView::addValve(int lane, const QString &name)
     connect(strip.area, &QAreaSeries::hovered, this, [this, index](QPointF point, bool on) {
         if (on)
             showValue(valveNames.value(index), valveData, index, point, true);
-        else
-            QToolTip::hideText();
     });
     // Lane labels must differ; a repeated name gets trailing blanks.
     QString label = name;
@@ -375,8 +369,11 @@ void TrendView::showValue(const QString &name, const QList<TrendSeries> &series,
     const QString shown =
         valve ? (value != 0 ? tr("open") : tr("closed")) : QString::number(value, 'g', 6);
     const QString when = local(msecs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    QToolTip::showText(QCursor::pos(), name + QLatin1Char('\n') + when + QLatin1Char('\n') + shown,
-                       this);
+    // The tip goes when the pointer leaves its spot, not when a live redraw
+    // moves the line under it.
+    const QPoint at = QCursor::pos();
+    QToolTip::showText(at, name + QLatin1Char('\n') + when + QLatin1Char('\n') + shown, this,
+                       QRect(mapFromGlobal(at) - QPoint(6, 6), QSize(12, 12)));
 }
 
 void TrendView::resizeEvent(QResizeEvent *event)
@@ -392,13 +389,13 @@ void TrendView::fitValveStrips()
     // A lane label shows only where the lane is twice its height; many
     // valves get smaller labels rather than none.
     QFont font = valveTime->labelsFont();
-    const int axis = 3 * QFontMetrics(font).height();
+    // Below the lanes: the time axis; around them: the chart's frame and margins.
+    const int axis = 3 * QFontMetrics(font).height() + 4 * baseMargin + 16;
     const int lanes = std::max<int>(int(valveNames.size()), 1);
-    const int wanted = lanes * 2 * QFontMetrics(font).height() + axis;
+    const int wanted = lanes * (2 * QFontMetrics(font).height() + 2) + axis;
     const int shown = std::max(std::min(wanted, height() / 2), std::min(axis * 2, height() / 2));
     valveView->setFixedHeight(shown);
-    // The chart keeps some of its height for its frame and margins.
-    const int lane = (shown - axis - 4 * baseMargin - 16) / lanes;
+    const int lane = (shown - axis) / lanes;
     for (int pixels = QFontInfo(font).pixelSize();
          pixels > 6 && 2 * QFontMetrics(font).height() > lane;)
         font.setPixelSize(--pixels);
