@@ -37,7 +37,13 @@ struct State
     QtMessageHandler previous = nullptr;
     QList<Message> messages;
 
-    ~State() { write(); }
+    ~State()
+    {
+        write();
+        // Ended inside a round (exit() from a handler): nothing may come here any more.
+        if (depth > 0)
+            qInstallMessageHandler(previous);
+    }
 
     void write()
     {
