@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Routes text lines \"SENDER>RECEIVER COMMAND ...\" between nodes that authenticate\n"
         "with a key from DIR/NODE.key (one key per line). The node \"System\" takes\n"
-        "\"flgon X\" / \"flgoff X\" and fans out event lines \"S>System _EvBODY\"."));
+        "\"flgon X\" / \"flgoff X\" and fans out event lines \"S>System _EvBODY\", once\n"
+        "per subscribed connection, addressed to its node."));
     parser.addHelpOption();
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Address to listen on (127.0.0.1)."),
