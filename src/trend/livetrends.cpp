@@ -5,17 +5,10 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 
-namespace {
-
-qint64 now()
+LiveTrends::LiveTrends(const QList<aNode *> &nodes, QObject *parent)
+    : QObject(parent), startMsecs(QDateTime::currentMSecsSinceEpoch())
 {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-} // namespace
-
-LiveTrends::LiveTrends(const QList<aNode *> &nodes, QObject *parent) : QObject(parent)
-{
+    sinceStart.start();
     // Controllers, then valves, each in the order of the plant: the data log's order.
     for (aNode *node : nodes) {
         if (node->type != MFC)
@@ -38,6 +31,11 @@ LiveTrends::LiveTrends(const QList<aNode *> &nodes, QObject *parent) : QObject(p
         connect(node, &aNode::newStat, this, [this, index] { sampleValve(index, now()); });
     }
     sampleAll(now());
+}
+
+qint64 LiveTrends::now() const
+{
+    return startMsecs + sinceStart.elapsed();
 }
 
 void LiveTrends::sampleAll(qint64 msecs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 
@@ -20,6 +21,9 @@ public:
 
     explicit LiveTrends(const QList<aNode *> &nodes, QObject *parent = nullptr);
 
+    // The time of the samples: the wall clock at the start, then a clock that
+    // never goes back, so that a clock set back leaves the trend in order.
+    qint64 now() const;
     // Takes every device's value as it is shown now.
     void sampleAll(qint64 msecs);
     void sampleController(int index, qint64 msecs);
@@ -40,6 +44,8 @@ private:
 
     static QList<TrendSeries> seriesOf(const QList<BoundedSeries> &list);
 
+    qint64 startMsecs = 0;
+    QElapsedTimer sinceStart;
     QList<aMFC *> controllerNodes;
     QList<aNode *> valveNodes;
     QList<BoundedSeries> flowSeries;

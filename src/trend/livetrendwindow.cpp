@@ -1,7 +1,5 @@
 #include "trend/livetrendwindow.h"
 
-#include <QDateTime>
-
 #include "trend/livetrends.h"
 
 namespace {
@@ -34,7 +32,7 @@ qint64 LiveTrendWindow::spanMsecs() const
 void LiveTrendWindow::refresh()
 {
     // Paused, the chart stays where it stood, whatever its span.
-    const qint64 now = paused ? pausedAt : QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = paused ? pausedAt : trends->now();
     trendView->setData(trends->flows(), trends->setValues(), trends->valves(), now);
     trendView->setRange(now - spanMsecs(), now);
 }
