@@ -177,6 +177,15 @@ void TestTrendWindows::historyCountsSkippedLines()
     QVERIFY(history->info().startsWith(QStringLiteral("2 data lines")));
     QCOMPARE(history->view()->rangeFrom(), t);
     QVERIFY(history->windowTitle().contains(QStringLiteral("Other-20261230.log")));
+    // A drag across the chart zooms in on the time axis; "Whole Log" zooms out.
+    QCoreApplication::sendPostedEvents();
+    QChart *chart = history->view()->flowChart();
+    const QRectF plot = chart->plotArea();
+    chart->zoomIn(QRectF(plot.x(), plot.y(), plot.width() / 2, plot.height()));
+    QVERIFY(history->view()->rangeTo() < t + 600);
+    QCOMPARE(history->view()->rangeFrom(), t);
+    history->findChild<QPushButton *>(QStringLiteral("wholeButton"))->click();
+    QCOMPARE(history->view()->rangeTo(), t + 1000);
 
     const QString bad = dir.filePath(QStringLiteral("log.log"));
     QVERIFY(writeFile(bad, "2026/12/31 12:00:00 message\n"));
