@@ -169,6 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto *body = new Body;
     body->canvas()->repaint();
     Kavix *kavix = body->link();
+    // No server: without a link wanted the operator's actions are carried out.
+    kavix->disConnect();
     emit kavix->ready();
     SMsg msg;
     for (const QByteArray &raw : messages.split('\n')) {

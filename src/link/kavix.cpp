@@ -150,6 +150,8 @@ void Kavix::scheduleRetry()
 void Kavix::disConnect()
 {
     wanted = false;
+    // Without a link wanted, nothing is down: a panel driven without a server.
+    started = false;
     retryTimer->stop();
     if (!socket)
         return;

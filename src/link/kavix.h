@@ -35,8 +35,8 @@ public:
     // The wait before the next attempt, in ms; 0 when none is due.
     int retryInterval() const;
     // A connection has been asked for and there is no link now: lines
-    // written would be lost. (A link never started is not down: tools and
-    // tests drive devices without a server.)
+    // written would be lost. (A link never started, or ended by disConnect(),
+    // is not down: tools and tests drive devices without a server.)
     bool isDown() const { return started && !isLinked(); }
     // True unless the link is down; then the operator's action is reported as not
     // sent (message log and actionNotSent()) and the caller must drop it.
