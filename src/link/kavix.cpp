@@ -35,8 +35,10 @@ quint16 kavixPortNumber(const QString &port)
 
 Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
     : host(host), port(port), keyFileName(keyFileName), nodeName(nodeName),
-      retryTimer(new QTimer(this))
+      retryTimer(new QTimer(this)), handshakeTimer(new QTimer(this))
 {
+    handshakeTimer->setSingleShot(true);
+    connect(handshakeTimer, &QTimer::timeout, this, &Kavix::handshakeTimedOut);
     retryTimer->setSingleShot(true);
     connect(retryTimer, &QTimer::timeout, this, [this] {
         qDebug().noquote() << "link: trying" << serverText() << "again";
@@ -80,6 +82,7 @@ bool Kavix::connectToServer()
     QTcpSocket *connecting = socket;
     connect(socket, &QTcpSocket::connected, this,
             [connecting] { connecting->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    handshakeTimer->start(handshakeLimitMs);
     socket->connectToHost(host, kavixPortNumber(port), QIODevice::ReadWrite,
                           QAbstractSocket::AnyIPProtocol);
     return true;
@@ -123,9 +126,15 @@ void Kavix::connectionEnded()
     // An error that leaves the connection open is followed by disconnected().
     if (!ended || ended != socket || ended->state() != QAbstractSocket::UnconnectedState)
         return;
+    endConnection();
+}
+
+void Kavix::endConnection()
+{
     const bool wasLinked = linkState == LinkReady;
-    ended->disconnect(this);
-    ended->deleteLater();
+    handshakeTimer->stop();
+    socket->disconnect(this);
+    socket->deleteLater();
     socket = nullptr;
     linkState = WaitChallenge;
     if (wasLinked) {
@@ -135,6 +144,24 @@ void Kavix::connectionEnded()
     }
     emit disconnected();
     scheduleRetry();
+}
+
+// A server that takes the connection and never gives its verdict would hold
+// the panel at "connecting" for good.
+void Kavix::handshakeTimedOut()
+{
+    if (!socket || linkState == LinkReady)
+        return;
+    qDebug().noquote() << "link: no verdict from" << serverText() << "in" << handshakeLimitMs
+                       << "ms";
+    socket->disconnect(this);
+    socket->abort();
+    endConnection();
+}
+
+void Kavix::setHandshakeLimit(int ms)
+{
+    handshakeLimitMs = qMax(1, ms);
 }
 
 void Kavix::scheduleRetry()
@@ -149,6 +176,7 @@ void Kavix::scheduleRetry()
 // Ending the link on purpose is no loss: nothing is logged or marked stale.
 void Kavix::disConnect()
 {
+    handshakeTimer->stop();
     wanted = false;
     // Without a link wanted, nothing is down: a panel driven without a server.
     started = false;
@@ -217,6 +245,7 @@ void Kavix::acceptVerdict()
     while (socket->canReadLine())
         readLine();
     linkState = LinkReady;
+    handshakeTimer->stop();
     retryDelayMs = qMin(1000, retryLimitMs);
     qDebug().noquote() << "ready: linked to" << serverText() << "as" << nodeName;
     if (lost) {

@@ -30,6 +30,8 @@ public:
     bool connectToServer();
     // Longest wait between attempts after the link ends; 0 tries once only.
     void setReconnectLimit(double seconds);
+    // How long a connection may take to authenticate before it is given up.
+    void setHandshakeLimit(int ms);
     // Authenticated and connected: lines written now reach the server.
     bool isLinked() const;
     // The wait before the next attempt, in ms; 0 when none is due.
@@ -92,6 +94,8 @@ public slots:
 
 private:
     void connectionEnded();
+    void endConnection();
+    void handshakeTimedOut();
     void scheduleRetry();
     QString serverText() const;
     void write(QStringView line);
@@ -111,6 +115,8 @@ private:
     // Inside a line longer than one read: nothing of it is taken.
     bool skippingLongLine = false;
     QTimer *retryTimer = nullptr;
+    QTimer *handshakeTimer = nullptr;
+    int handshakeLimitMs = 10000;
     int retryLimitMs = 30000;
     int retryDelayMs = 1000;
     // Set by connectToServer(), cleared by disConnect(): retries only while wanted.

@@ -43,6 +43,7 @@ private slots:
     void announcesEndOfReceivedLines();
     void writesLines_data();
     void writesLines();
+    void silentServerIsGivenUp();
 
 private:
     std::unique_ptr<Kavix> makeKavix(const QStringList &keyLines);
@@ -431,6 +432,28 @@ void TestKavix::writesLines()
     QVERIFY(QTest::qWaitFor([&] { return peer->bytesAvailable() >= bytes.size(); }, 5000));
     QTest::qWait(20);
     QCOMPARE(peer->readAll(), bytes);
+    kavix->disConnect();
+}
+
+// A server that takes the connection and says nothing holds no one for good:
+// the attempt ends and the next one follows.
+void TestKavix::silentServerIsGivenUp()
+{
+    auto kavix = makeKavix({"k1"});
+    kavix->setHandshakeLimit(100);
+    kavix->setReconnectLimit(0.1);
+    QSignalSpy ended(kavix.get(), &Kavix::disconnected);
+    QVERIFY(kavix->connectToServer());
+    QVERIFY(ended.wait(5000));
+    QVERIFY(kavix->retryInterval() > 0);
+    QVERIFY(!kavix->isLinked());
+    QVERIFY(ended.wait(5000));
+    int accepted = 0;
+    while (QTcpSocket *peer = server->nextPendingConnection()) {
+        ++accepted;
+        peer->deleteLater();
+    }
+    QVERIFY(accepted >= 2);
     kavix->disConnect();
 }
 
