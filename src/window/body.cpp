@@ -131,6 +131,7 @@ void Body::buildPlant()
     setupDisplay();
     buildValves();
     buildMfcs();
+    placePanels();
     buildNodes();
     buildConnections();
     buildOpenCloseTimes();

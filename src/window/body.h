@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QRect>
 #include <QList>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -64,6 +65,7 @@ private:
     // the report of a configuration file that could not be read.
     void setupOperatorAids();
     void orderTabs();
+    QList<aNode *> panelsInTabOrder() const;
     void showAbout();
     QString aboutText() const;
     void reportUnreadConfig();
@@ -85,6 +87,7 @@ private:
     void setupDisplay();
     void buildValves();
     void buildMfcs();
+    void placePanels();
     void buildNodes();
     void buildConnections();
     void buildKavixChannels();
@@ -108,6 +111,8 @@ private:
     AlarmModel *alarms = nullptr;
     AlarmDisplay *alarmDisplay = nullptr;
     QList<aNode *> nodes;
+    // Where each panel goes until the panels are placed.
+    QHash<aNode *, QRect> panelCells;
     // First device of each kind and number, as findNode's walk would meet it.
     QHash<quint64, aNode *> firstByKindAndNumber;
     DataLog dataLog;

@@ -31,6 +31,19 @@ QStringList tabOrderOf(const aNode *device)
             QStringLiteral("UpdateSetPoint"), QStringLiteral("InfoB")};
 }
 
+// Whether Tab from first already lands on second; setting the order walks
+// the whole window's chain, so pairs already in order are left as they are.
+bool tabReaches(QWidget *first, QWidget *second)
+{
+    for (QWidget *w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+        if (w == second)
+            return true;
+        if (w->focusPolicy() & Qt::TabFocus)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void Body::setupOperatorAids()
@@ -42,9 +55,8 @@ void Body::setupOperatorAids()
     reportUnreadConfig();
 }
 
-// Panel by panel as they stand on the screen, grid by grid from the top,
-// then Stop All.
-void Body::orderTabs()
+// Panel by panel as they stand on the screen, grid by grid from the top.
+QList<aNode *> Body::panelsInTabOrder() const
 {
     QList<aNode *> panels;
     for (aNode *node : std::as_const(nodes)) {
@@ -58,16 +70,24 @@ void Body::orderTabs()
     };
     std::stable_sort(panels.begin(), panels.end(),
                      [&](const aNode *a, const aNode *b) { return place(a) < place(b); });
+    return panels;
+}
+
+// The panels' fields in the panels' order, then Stop All.
+void Body::orderTabs()
+{
     QList<QWidget *> chain;
-    for (aNode *panel : std::as_const(panels)) {
+    for (aNode *panel : panelsInTabOrder()) {
         for (const QString &name : tabOrderOf(panel)) {
             if (auto *w = panel->findChild<QWidget *>(name))
                 chain << w;
         }
     }
     chain << StopAll;
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        setTabOrder(chain.at(i - 1), chain.at(i));
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        if (!tabReaches(chain.at(i - 1), chain.at(i)))
+            setTabOrder(chain.at(i - 1), chain.at(i));
+    }
 }
 
 void Body::controllTimeToOpenClose()

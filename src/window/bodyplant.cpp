@@ -86,7 +86,7 @@ QString noDevice(const QString &kind, const QString &number)
 // crash it: every panel stays inside a grid of this many rows and columns.
 const int gridLimit = 256;
 
-void placeInGrid(QGridLayout *grid, aNode *device)
+QRect gridCell(const aNode *device)
 {
     const int row = std::clamp(device->gridY, 0, gridLimit - 1);
     const int column = std::clamp(device->gridX, 0, gridLimit - 1);
@@ -100,7 +100,7 @@ void placeInGrid(QGridLayout *grid, aNode *device)
                        .arg(row)
                        .arg(columns)
                        .arg(rows));
-    grid->addWidget(device, row, column, rows, columns);
+    return QRect(column, row, columns, rows);
 }
 
 aValve *asValve(aNode *device)
@@ -137,7 +137,7 @@ void Body::buildValves()
                                  i[8].toInt(), i[9].toInt(), i[10].toInt(), kavix, i[11]);
         addDevice(valve);
         connect(valve, &aNode::newStat, display, qOverload<>(&QWidget::update));
-        placeInGrid(valvePanel, valve);
+        panelCells.insert(valve, gridCell(valve));
         connect(valve, &aNode::newStat, this, &Body::record);
         connect(valve, &aValve::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
     }
@@ -158,11 +158,23 @@ void Body::buildMfcs()
         if (dummy)
             mfc->hideInfoFrame();
         addDevice(mfc);
-        placeInGrid(mfcPanel, mfc);
+        panelCells.insert(mfc, gridCell(mfc));
         connect(mfc, &aMFC::newValue, this, &Body::record);
         connect(mfc, &aMFC::inputRefused, this,
                 [this](const QString &why) { statusbar->showMessage(why, 10000); });
     }
+}
+
+// Panels join the window in the order Tab visits them, so that their focus
+// chain needs no reordering: each reordering walks the whole window's chain.
+void Body::placePanels()
+{
+    for (aNode *panel : panelsInTabOrder()) {
+        const QRect cell = panelCells.value(panel);
+        QGridLayout *grid = panel->type == Valve ? valvePanel : mfcPanel;
+        grid->addWidget(panel, cell.y(), cell.x(), cell.height(), cell.width());
+    }
+    panelCells.clear();
 }
 
 void Body::buildNodes()
@@ -184,7 +196,7 @@ void Body::buildConnections()
         const QStringList i = takeItems(line, 4);
         items << i;
         links.append(PlantGraph::Link{findNode(i[1].toInt(), kindOfWord(i[0])),
-                      findNode(i[3].toInt(), kindOfWord(i[2]))});
+                                      findNode(i[3].toInt(), kindOfWord(i[2]))});
     }
     QList<PlantGraph::Link> complete;
     for (const PlantGraph::Link &link : std::as_const(links))
@@ -197,8 +209,7 @@ void Body::buildConnections()
         const QStringList &i = items.at(k);
         const PlantGraph::Link &link = links.at(k);
         if (!link.from || !link.to)
-            skipLine(keyword, lines.at(k),
-                     link.from ? noDevice(i[2], i[3]) : noDevice(i[0], i[1]));
+            skipLine(keyword, lines.at(k), link.from ? noDevice(i[2], i[3]) : noDevice(i[0], i[1]));
         else if (!made.at(next++))
             logMessage(QStringLiteral("Refusing CONNECT [%1] : it would close a cycle of devices")
                            .arg(lines.at(k).simplified()));
