@@ -1,13 +1,19 @@
 // A whole plant: a fuzzed configuration is built into the main window, then
 // fuzzed lines are handled as if the server had sent them, with a few operator
 // actions among them. The input is the configuration, a line "%%", then one
-// message or action per line. Actions start with "!":
+// message or action per line. A plant is built once per configuration and kept
+// (the last 64), and most mutations change the lines only, so most inputs cost
+// their lines and not a window: the plant's state then carries over from the
+// inputs before, as in a long session (a finding that does not repeat alone
+// needs them). The window is hidden: the diagram is drawn into an image when
+// the plant is built and at "!r".
+// Actions start with "!":
 //   !t N  toggle device N          !s    Stop All
 //   !m N X  set point X of MFC N    !p N X  purge field of MFC N
 //   !o N X  time-to-open field      !c N X  time-to-close field of valve N
 //   !i N  info box of MFC N         !d X Y  double click on the diagram
 //   !T N / !U N  timed open / close of valve N fires   !F N  flow check of MFC N
-//   !r    repaint the diagram
+//   !r    draw the diagram
 // Devices are picked by index into the plant, modulo its size.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +22,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -69,6 +76,15 @@ void editField(QWidget *device, const char *name, const QStringList &words)
     emit field->editingFinished();
 }
 
+// Hidden, the window paints nothing by itself; the diagram is drawn into an image.
+void paint(Body *body)
+{
+    QWidget *canvas = body->canvas();
+    QImage image(canvas->size().boundedTo(QSize(2048, 2048)), QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull())
+        canvas->render(&image);
+}
+
 void act(Body *body, const QString &line)
 {
     const QStringList words = line.mid(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -108,7 +124,7 @@ void act(Body *body, const QString &line)
         if (auto *mfc = pick<aMFC>(plant, words))
             QMetaObject::invokeMethod(mfc, "timeToChkFlow");
     } else if (verb == QLatin1String("r")) {
-        body->canvas()->repaint();
+        paint(body);
     }
 }
 
@@ -147,6 +163,68 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+// Plants by their configuration, oldest first; a few, so that the seeds and
+// their offspring all stay built.
+const qsizetype keptPlants = 64;
+QList<QPair<QByteArray, Body *>> plants;
+
+void removeLogs()
+{
+    QFile::remove(QStringLiteral("log.log"));
+    QFile::remove(QStringLiteral("Plumvane-") +
+                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                  QStringLiteral(".log"));
+}
+
+// The plant of this configuration, built unless it is there already.
+Body *plantFor(const QByteArray &cfg)
+{
+    const QByteArray text = withoutIncludes(cfg) + pinnedSettings;
+    for (const auto &kept : std::as_const(plants))
+        if (kept.first == text)
+            return kept.second;
+    if (plants.size() >= keptPlants)
+        tearDown(plants.takeFirst().second);
+    // Logs would only grow.
+    removeLogs();
+    QFile file(QStringLiteral("plant.cfg"));
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "scratch file");
+    file.write(text);
+    file.close();
+    config.clear();
+    config.readFile(QStringLiteral("plant.cfg"));
+    auto *body = new Body;
+    // Shown, every change would repaint the window: most of the time per input.
+    body->hide();
+    paint(body);
+    // No server: without a link wanted the operator's actions are carried out.
+    body->link()->disConnect();
+    emit body->link()->ready();
+    plants.append({text, body});
+    return body;
+}
+
+} // namespace
+
+// Most mutations change the lines only, so that the plant is there already;
+// one in 256 may change the configuration too.
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize,
+                                          unsigned int seed)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const qsizetype split = input.indexOf("\n%%\n");
+    if (split < 0 || seed % 256 == 0)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    const size_t head = static_cast<size_t>(split) + 4;
+    if (head >= maxSize)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    return head + LLVMFuzzerMutate(data + head, size - head, maxSize - head);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
@@ -154,36 +232,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray cfg = split < 0 ? input : input.left(split);
     const QByteArray messages = split < 0 ? QByteArray() : input.mid(split + 3);
 
-    // Logs of earlier inputs would only grow.
-    QFile::remove(QStringLiteral("log.log"));
-    QFile::remove(QStringLiteral("Plumvane-") +
-                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                  QStringLiteral(".log"));
-    QFile file(QStringLiteral("plant.cfg"));
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "scratch file");
-    file.write(withoutIncludes(cfg) + pinnedSettings);
-    file.close();
-    config.clear();
-    config.readFile(QStringLiteral("plant.cfg"));
-
-    auto *body = new Body;
-    body->canvas()->repaint();
-    Kavix *kavix = body->link();
-    // No server: without a link wanted the operator's actions are carried out.
-    kavix->disConnect();
-    emit kavix->ready();
+    Body *plant = plantFor(cfg);
+    Kavix *kavix = plant->link();
     SMsg msg;
     for (const QByteArray &raw : messages.split('\n')) {
         const QString line = receivedLine(raw);
         if (line.startsWith(QLatin1Char('!'))) {
-            act(body, line);
+            act(plant, line);
             continue;
         }
         msg.parse(line);
         kavix->dispatch(msg);
     }
-    body->canvas()->repaint();
     QCoreApplication::processEvents();
-    tearDown(body);
     return 0;
 }

@@ -260,13 +260,14 @@ void Kavix::receive()
 {
     if (!socket)
         return;
-    // A full buffer stands for the next arrival of data: Qt reads nothing more
-    // into it, so no readyRead() would come.
+    // Taking the challenge line leaves room in the buffer, so Qt reads on and
+    // the next readyRead() comes.
     if (linkState == WaitChallenge) {
         answerChallenge();
-        if (!bufferFull())
-            return;
+        return;
     }
+    // The verdict step may take no line at all: a full buffer then stands for
+    // the next arrival of data, as Qt reads nothing more into it.
     if (linkState == WaitVerdict) {
         acceptVerdict();
         if (!socket || !bufferFull())

@@ -62,8 +62,9 @@ bool KavixServerProcess::limitDescriptors(int count)
 
 int KavixServerProcess::openDescriptors() const
 {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/%1/fd").arg(process.processId())).entryList(QDir::Files).size());
+    return static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(process.processId()))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
 }
 
 void KavixServerProcess::stop()

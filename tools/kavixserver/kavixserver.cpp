@@ -432,17 +432,19 @@ void KavixServer::replyFromSystem(Peer *peer, const QString &to, const QString &
 
 void KavixServer::forget(Peer *peer)
 {
-    peers.removeOne(peer);
-    // Its senders go on; it waits for no one any more.
-    caughtUp(peer);
-    for (auto it = waiting.begin(); it != waiting.end();)
-        it = it.value() == peer ? waiting.erase(it) : std::next(it);
+    // Once only: the peer is released after this.
+    if (!peers.removeOne(peer))
+        return;
     const QString node = peer->node();
     if (!node.isEmpty() && peerByNode.value(node) == peer) {
         peerByNode.remove(node);
         subscriptions.removeIf(
             [&](const Subscription &s) { return nodePart(s.subscriber) == node; });
     }
+    // Its senders go on, now that no line can reach it; it waits for no one.
+    for (auto it = waiting.begin(); it != waiting.end();)
+        it = it.value() == peer ? waiting.erase(it) : std::next(it);
+    caughtUp(peer);
     if (node.isEmpty())
         limitedLog->log(QStringLiteral("disconnected"), peer->host(),
                         [&] { return tr("disconnected %1").arg(peer->label()); });
