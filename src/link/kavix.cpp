@@ -132,6 +132,11 @@ void Kavix::connectionEnded()
 void Kavix::endConnection()
 {
     const bool wasLinked = linkState == LinkReady;
+    // Only a link that held starts the back-off afresh: a server that takes
+    // the answer and then drops the connection (a refused key) is not tried
+    // every second.
+    if (wasLinked && linkedFor.elapsed() >= retryLimitMs)
+        retryDelayMs = qMin(1000, retryLimitMs);
     handshakeTimer->stop();
     socket->disconnect(this);
     socket->deleteLater();
@@ -246,7 +251,7 @@ void Kavix::acceptVerdict()
         readLine();
     linkState = LinkReady;
     handshakeTimer->stop();
-    retryDelayMs = qMin(1000, retryLimitMs);
+    linkedFor.start();
     qDebug().noquote() << "ready: linked to" << serverText() << "as" << nodeName;
     if (lost) {
         lost = false;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -117,6 +118,7 @@ private:
     QTimer *retryTimer = nullptr;
     QTimer *handshakeTimer = nullptr;
     int handshakeLimitMs = 10000;
+    QElapsedTimer linkedFor;
     int retryLimitMs = 30000;
     int retryDelayMs = 1000;
     // Set by connectToServer(), cleared by disConnect(): retries only while wanted.

@@ -44,6 +44,7 @@ private slots:
     void writesLines_data();
     void writesLines();
     void silentServerIsGivenUp();
+    void droppedAfterVerdictBacksOff();
 
 private:
     std::unique_ptr<Kavix> makeKavix(const QStringList &keyLines);
@@ -454,6 +455,34 @@ void TestKavix::silentServerIsGivenUp()
         peer->deleteLater();
     }
     QVERIFY(accepted >= 2);
+    kavix->disConnect();
+}
+
+// A server that gives its verdict and drops the link at once (as for a
+// refused key) is not tried every second: the back-off goes on growing.
+void TestKavix::droppedAfterVerdictBacksOff()
+{
+    connect(server.get(), &QTcpServer::newConnection, this, [this] {
+        QTcpSocket *peer = server->nextPendingConnection();
+        peer->write("7\n");
+        connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            peer->readAll();
+            peer->write("Er: wrong key\n");
+            peer->disconnectFromHost();
+        });
+    });
+    auto kavix = makeKavix({"k1"});
+    kavix->setReconnectLimit(2.5);
+    QSignalSpy linked(kavix.get(), &Kavix::ready);
+    QSignalSpy ended(kavix.get(), &Kavix::disconnected);
+    QVERIFY(kavix->connectToServer());
+    QList<int> waits;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(ended.wait(5000));
+        waits << kavix->retryInterval();
+    }
+    QCOMPARE(linked.size(), 2);
+    QCOMPARE(waits, QList<int>({1000, 2000}));
     kavix->disConnect();
 }
 
