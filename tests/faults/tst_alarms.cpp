@@ -8,6 +8,7 @@
 #include "devices/amfc.h"
 #include "kavixserverprocess.h"
 #include "link/kavix.h"
+#include "messagelog.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "testnode.h"
@@ -17,22 +18,10 @@
 
 namespace {
 
-// Message-log lines, without their time stamps.
-QStringList journal()
-{
-    QFile file("log.log");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    for (QString &line : lines)
-        line = line.section(" : ", 1);
-    return lines;
-}
-
 QString journalLineStarting(const QString &start)
 {
     const QStringList lines =
-        journal().filter(QRegularExpression("^" + QRegularExpression::escape(start)));
+        messageLogLines().filter(QRegularExpression("^" + QRegularExpression::escape(start)));
     return lines.value(0);
 }
 
@@ -75,7 +64,7 @@ void TestAlarms::stalledControllerRaisesAndClears()
     QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::AbnormalFlow, mfc2),
                               AlarmModel::ActiveUnacknowledged, 5000);
     const QString raised = journalLineStarting("Alarm: [MFC2] abnormal flow: set 20, flow ");
-    QVERIFY2(!raised.isEmpty(), qPrintable(journal().join('\n')));
+    QVERIFY2(!raised.isEmpty(), qPrintable(messageLogLines().join('\n')));
     QCOMPARE(alarms->rowCount(), 1);
     QCOMPARE("Alarm: [MFC2] " + alarms->text(0), raised);
 
@@ -111,13 +100,14 @@ void TestAlarms::serverRestartRaisesAndClears()
     QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoLink, body->link()),
                               AlarmModel::ActiveUnacknowledged, 5000);
     const QString server = QString("[127.0.0.1:%1] no link to the server").arg(port);
-    QCOMPARE(journal().filter(QRegularExpression("^Alarm")), QStringList{"Alarm: " + server});
+    QCOMPARE(messageLogLines().filter(QRegularExpression("^Alarm")),
+             QStringList{"Alarm: " + server});
 
     KavixServerProcess again;
     QVERIFY(again.start(rig.keysDir(), {"--port", QString::number(port)}));
     QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoLink, body->link()),
                               AlarmModel::ClearedUnacknowledged, 5000);
-    QCOMPARE(journal().filter(QRegularExpression("^Alarm")),
+    QCOMPARE(messageLogLines().filter(QRegularExpression("^Alarm")),
              QStringList({"Alarm: " + server, "Alarm cleared: " + server}));
     alarms->acknowledgeAll();
     QCOMPARE(alarms->rowCount(), 0);
@@ -140,7 +130,7 @@ void TestAlarms::silentDeviceRaisesAndClears()
     for (aNode *valve : {v1, v2})
         QTRY_COMPARE_WITH_TIMEOUT(alarms->state(AlarmModel::NoAnswer, valve),
                                   AlarmModel::ActiveUnacknowledged, 5000);
-    QVERIFY(journal().contains("Alarm: [Ar L1] no answer"));
+    QVERIFY(messageLogLines().contains("Alarm: [Ar L1] no answer"));
     alarms->acknowledgeAll();
     QCOMPARE(alarms->state(AlarmModel::NoAnswer, v1), AlarmModel::ActiveAcknowledged);
 
@@ -149,7 +139,7 @@ void TestAlarms::silentDeviceRaisesAndClears()
     // when the next polls go unanswered).
     QSignalSpy removed(alarms, &QAbstractItemModel::rowsRemoved);
     rig.nodes["vb1"]->send("vb1>Plumvane.1 @IsOn ch1 0");
-    QTRY_VERIFY_WITH_TIMEOUT(journal().contains("Alarm cleared: [Ar L1] no answer"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(messageLogLines().contains("Alarm cleared: [Ar L1] no answer"), 5000);
     QCOMPARE(removed.size(), 1);
     QCOMPARE(alarms->state(AlarmModel::NoAnswer, v2), AlarmModel::ActiveAcknowledged);
 }

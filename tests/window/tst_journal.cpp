@@ -8,24 +8,13 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "messagelog.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "testnode.h"
 #include "window/body.h"
 
 namespace {
-
-// Message-log lines, without their time stamps.
-QStringList journal()
-{
-    QFile file("log.log");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    for (QString &line : lines)
-        line = line.section(" : ", 1);
-    return lines;
-}
 
 QStringList operatorLines(const QStringList &lines)
 {
@@ -71,12 +60,12 @@ void TestJournal::cleanupTestCase() {}
 
 void TestJournal::init()
 {
-    seen = journal().size();
+    seen = messageLogLines().size();
 }
 
 QStringList TestJournal::newLines()
 {
-    const QStringList lines = journal();
+    const QStringList lines = messageLogLines();
     const QStringList fresh = lines.mid(seen);
     seen = lines.size();
     return fresh;
