@@ -62,9 +62,10 @@ bool isFlowing(aNode *n, PlantSnapshot *plant)
 
 } // namespace
 
-DiagramPainter::DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord, const QPen (&pens)[PenCount],
-                               int worldWidth, int worldHeight)
-    : nodes(nodes), coord(coord), pens(pens), worldWidth(worldWidth), worldHeight(worldHeight)
+DiagramPainter::DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord,
+                               const QPen (&pens)[PenCount], int worldWidth, int worldHeight)
+    : nodes(nodes), coord(coord), pens(pens), worldWidth(worldWidth), worldHeight(worldHeight),
+      labelFont()
 {
 }
 
@@ -75,7 +76,8 @@ int DiagramPainter::worldSpan(const QString &text)
     return ok && span != 0 ? span : 100;
 }
 
-void DiagramPainter::makePens(QPen (&pens)[PenCount], const QColor &noFlowColor, const QColor &flowColor)
+void DiagramPainter::makePens(QPen (&pens)[PenCount], const QColor &noFlowColor,
+                              const QColor &flowColor)
 {
     const struct
     {
@@ -164,7 +166,7 @@ void DiagramPainter::drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) cons
         text += QStringLiteral("\n[") + gases + QStringLiteral("]");
 
     p->setPen(pens[LabelPen]);
-    coord.drawFittedText(p, rect, QFont(), flags, 1, text);
+    coord.drawFittedText(p, rect, labelFont, flags, 1, text);
 }
 
 void DiagramPainter::drawConnections(QPainter *p) const

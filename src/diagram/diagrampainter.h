@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QSize>
@@ -38,7 +39,8 @@ public:
 
     // A span of 0 or a text that is not an integer leaves no usable mapping.
     static int worldSpan(const QString &text);
-    static void makePens(QPen (&pens)[PenCount], const QColor &noFlowColor, const QColor &flowColor);
+    static void makePens(QPen (&pens)[PenCount], const QColor &noFlowColor,
+                         const QColor &flowColor);
 
     void draw(QPainter *p, const QSize &canvas) const;
     void prepare(QPainter *p, const QSize &canvas) const;
@@ -63,4 +65,5 @@ private:
     const QPen (&pens)[PenCount];
     int worldWidth;
     int worldHeight;
+    const QFont labelFont;
 };

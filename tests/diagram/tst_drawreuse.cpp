@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include "devices/amfc.h"
 #include "devices/anode.h"
@@ -38,11 +39,15 @@ void compareRecordings(const PaintRecorder &a, const PaintRecorder &b)
     }
 }
 
+const QStringList plainNames = {QStringLiteral("M"), QStringLiteral("J")};
+
 // Layers of devices fed from the layer below, some links skipping layers,
 // so that flows and gases meet at many devices.
-void buildPlant(TestDiagram &diagram, QRandomGenerator &random)
+void buildPlant(TestDiagram &diagram, QRandomGenerator &random,
+                const QStringList &names = plainNames)
 {
     const char *gases[] = {"Ar", "N2", "O2", "Ar,N2"};
+    auto name = [&] { return names.at(random.bounded(int(names.size()))); };
     QList<QList<aNode *>> layers;
     for (int layer = 0; layer < 5; ++layer) {
         QList<aNode *> devices;
@@ -53,8 +58,8 @@ void buildPlant(TestDiagram &diagram, QRandomGenerator &random)
             const QString gas = QLatin1String(gases[random.bounded(4)]);
             const int kind = random.bounded(3);
             aNode *n = kind == 0   ? static_cast<aNode *>(diagram.valve(x, y, 3, 3, gas))
-                       : kind == 1 ? static_cast<aNode *>(diagram.mfc(x, y, 4, 3, "M", gas))
-                                   : diagram.node(x, y, 4, 2, "J", gas);
+                       : kind == 1 ? static_cast<aNode *>(diagram.mfc(x, y, 4, 3, name(), gas))
+                                   : diagram.node(x, y, 4, 2, name(), gas);
             if (auto *v = qobject_cast<aValve *>(n); v && random.bounded(3) > 0)
                 v->vOpen(true);
             if (auto *m = qobject_cast<aMFC *>(n))
@@ -84,6 +89,8 @@ private slots:
     void wholeDrawPaintsAsTheSteps_data();
     void wholeDrawPaintsAsTheSteps();
     void repaintPaintsTheSame();
+    void keptLabelsPaintAsDrawText_data();
+    void keptLabelsPaintAsDrawText();
 };
 
 void TestDrawReuse::wholeDrawPaintsAsTheSteps_data()
@@ -119,6 +126,64 @@ void TestDrawReuse::repaintPaintsTheSame()
     diagram.record(b);
     compareRecordings(a, b);
     QCOMPARE(diagram.render(), first);
+}
+
+void TestDrawReuse::keptLabelsPaintAsDrawText_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QSize>("size");
+    // Long names overflow their boxes (clipped, lines dropped), spaces end
+    // lines, odd canvas sizes put the boxes between pixels.
+    const QStringList latin = {
+        QStringLiteral("MFC-1"), QStringLiteral("Mix "), QStringLiteral("Purge line north"),
+        QStringLiteral("A & B"), QStringLiteral(" J"),   QStringLiteral("קו 2")};
+    const QStringList japanese = {QStringLiteral("混合器"), QStringLiteral("パージ ライン 北"),
+                                  QStringLiteral("MFC-あ"), QStringLiteral("排気 ")};
+    const QString gothic = QStringLiteral("IPAGothic");
+    for (const QSize size : {QSize(400, 300), QSize(397, 283), QSize(1601, 1199)}) {
+        const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable("default font, latin" + at)) << QString() << latin << size;
+        QTest::newRow(qPrintable("default font, japanese" + at)) << QString() << japanese << size;
+        QTest::newRow(qPrintable("gothic font, japanese" + at)) << gothic << japanese << size;
+        QTest::newRow(qPrintable("gothic font, latin" + at)) << gothic << latin << size;
+    }
+}
+
+// The labels' kept layouts draw every pixel as drawText lays them out,
+// when first laid out and when drawn again.
+void TestDrawReuse::keptLabelsPaintAsDrawText()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, names);
+    QFETCH(QSize, size);
+    const QFont appFont = QGuiApplication::font();
+    if (!family.isEmpty())
+        QGuiApplication::setFont(QFont(family, 11));
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(appFont); });
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        QRandomGenerator random(seed);
+        TestDiagram diagram;
+        buildPlant(diagram, random, names);
+        diagram.mapping().setKeepLabelLayouts(false);
+        // drawText's first paint of a large glyph may differ from its
+        // repaints by a shade: compare repaints.
+        diagram.render(size);
+        const QImage plain = diagram.render(size);
+        diagram.mapping().setKeepLabelLayouts(true);
+        QCOMPARE(diagram.render(size), plain);
+        QCOMPARE(diagram.render(size), plain);
+
+        // New flows, new texts: the layouts kept for the old ones do not answer.
+        for (aNode *n : std::as_const(diagram.nodes))
+            if (auto *m = qobject_cast<aMFC *>(n))
+                m->setFloating(m->mfcPV + 7);
+        diagram.render(size);
+        const QImage kept = diagram.render(size);
+        diagram.mapping().setKeepLabelLayouts(false);
+        diagram.render(size);
+        QCOMPARE(kept, diagram.render(size));
+    }
 }
 
 QTEST_MAIN(TestDrawReuse)

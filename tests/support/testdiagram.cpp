@@ -69,12 +69,12 @@ DiagramPainter TestDiagram::painter()
     return DiagramPainter(nodes, coord, pens, 100, 100);
 }
 
-QImage TestDiagram::render()
+QImage TestDiagram::render(const QSize &size)
 {
-    QImage image(canvas, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    painter().draw(&p, canvas);
+    painter().draw(&p, size);
     return image;
 }
 

@@ -34,7 +34,8 @@ public:
     static void link(aNode *from, aNode *to);
 
     DiagramPainter painter();
-    QImage render();
+    QImage render(const QSize &size = QSize(400, 300));
+    ChCoord &mapping() { return coord; }
     void record(PaintRecorder &recorder);
 
     QList<aNode *> nodes;
