@@ -2,11 +2,11 @@
 // fuzzed lines are handled as if the server had sent them, with a few operator
 // actions among them. The input is the configuration, a line "%%", then one
 // message or action per line. A plant is built once per configuration and kept
-// (the last 64), and most mutations change the lines only, so most inputs cost
-// their lines and not a window: the plant's state then carries over from the
-// inputs before, as in a long session (a finding that does not repeat alone
-// needs them). The window is hidden: the diagram is drawn into an image when
-// the plant is built and at "!r".
+// (the 512 used last), and most mutations change the lines only, and keep them
+// short, so most inputs cost a few lines and not a window: the plant's state
+// then carries over from the inputs before, as in a long session (a finding
+// that does not repeat alone needs them). The window is hidden: the diagram
+// is drawn into an image when the plant is built and at "!r".
 // Actions start with "!":
 //   !t N  toggle device N          !s    Stop All
 //   !m N X  set point X of MFC N    !p N X  purge field of MFC N
@@ -15,8 +15,10 @@
 //   !T N / !U N  timed open / close of valve N fires   !F N  flow check of MFC N
 //   !r    draw the diagram
 // Devices are picked by index into the plant, modulo its size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <QApplication>
 #include <QByteArray>
@@ -76,13 +78,19 @@ void editField(QWidget *device, const char *name, const QStringList &words)
     emit field->editingFinished();
 }
 
-// Hidden, the window paints nothing by itself; the diagram is drawn into an image.
+// Hidden, the window paints nothing by itself; the diagram is drawn into an
+// image. One image serves every drawing: a new one of up to 16 MiB per "!r"
+// cost more than the drawing.
 void paint(Body *body)
 {
+    static QImage image;
     QWidget *canvas = body->canvas();
-    QImage image(canvas->size().boundedTo(QSize(2048, 2048)), QImage::Format_ARGB32_Premultiplied);
-    if (!image.isNull())
-        canvas->render(&image);
+    const QSize size = canvas->size().boundedTo(QSize(2048, 2048));
+    if (size.isEmpty())
+        return;
+    if (image.width() < size.width() || image.height() < size.height())
+        image = QImage(size.expandedTo(image.size()), QImage::Format_ARGB32_Premultiplied);
+    canvas->render(&image, QPoint(), QRegion(QRect(QPoint(), size)));
 }
 
 void act(Body *body, const QString &line)
@@ -165,10 +173,23 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 namespace {
 
-// Plants by their configuration, oldest first; a few, so that the seeds and
-// their offspring all stay built.
-const qsizetype keptPlants = 64;
+// Plants by their configuration, least recently used first. The corpus soon
+// holds a few hundred configurations, picked at random: with fewer plants kept,
+// most inputs built one (about 16 ms each). A plant costs about 2 MB.
+const qsizetype keptPlants = 512;
 QList<QPair<QByteArray, Body *>> plants;
+
+// Where the line "%%" starts, after the configuration's last line feed; -1
+// without one.
+qsizetype configEnd(const QByteArray &input)
+{
+    return ("\n" + input + "\n").indexOf("\n%%\n");
+}
+
+qsizetype linesStart(const QByteArray &input, qsizetype end)
+{
+    return std::min(end + 3, input.size());
+}
 
 void removeLogs()
 {
@@ -182,9 +203,11 @@ void removeLogs()
 Body *plantFor(const QByteArray &cfg)
 {
     const QByteArray text = withoutIncludes(cfg) + pinnedSettings;
-    for (const auto &kept : std::as_const(plants))
-        if (kept.first == text)
-            return kept.second;
+    for (qsizetype i = 0; i < plants.size(); ++i)
+        if (plants.at(i).first == text) {
+            plants.move(i, plants.size() - 1);
+            return plants.last().second;
+        }
     if (plants.size() >= keptPlants)
         tearDown(plants.takeFirst().second);
     // Logs would only grow.
@@ -209,28 +232,48 @@ Body *plantFor(const QByteArray &cfg)
 } // namespace
 
 // Most mutations change the lines only, so that the plant is there already;
-// one in 256 may change the configuration too.
+// one in 256 may change the configuration too. The lines stay short: the
+// plant's state carries over from the inputs before, so a long sequence buys
+// no depth, and each line costs about a tenth of a millisecond.
 extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
+
+namespace {
+const size_t maxLinesBytes = 256;
+}
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize,
                                           unsigned int seed)
 {
-    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const qsizetype split = input.indexOf("\n%%\n");
-    if (split < 0 || seed % 256 == 0)
+    if (seed % 256 == 0)
         return LLVMFuzzerMutate(data, size, maxSize);
-    const size_t head = static_cast<size_t>(split) + 4;
+    QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    qsizetype end = configEnd(input);
+    // An input without lines gets them: mutated whole, each of its offspring
+    // would be a new plant, and found new, join the corpus to do the same.
+    if (end < 0 && size + 4 <= maxSize) {
+        std::memcpy(data + size, "\n%%\n", 4);
+        size += 4;
+        input.append("\n%%\n");
+        end = configEnd(input);
+    }
+    if (end < 0)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    const size_t head = static_cast<size_t>(linesStart(input, end));
     if (head >= maxSize)
         return LLVMFuzzerMutate(data, size, maxSize);
-    return head + LLVMFuzzerMutate(data + head, size - head, maxSize - head);
+    const size_t room = std::min(maxSize - head, maxLinesBytes);
+    size_t lines = std::min(size - head, room);
+    if (lines == 0)
+        data[head + lines++] = '\n';
+    return head + LLVMFuzzerMutate(data + head, lines, room);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const qsizetype split = ("\n" + input + "\n").indexOf("\n%%\n");
-    const QByteArray cfg = split < 0 ? input : input.left(split);
-    const QByteArray messages = split < 0 ? QByteArray() : input.mid(split + 3);
+    const qsizetype end = configEnd(input);
+    const QByteArray cfg = end < 0 ? input : input.left(end);
+    const QByteArray messages = end < 0 ? QByteArray() : input.mid(linesStart(input, end));
 
     Body *plant = plantFor(cfg);
     Kavix *kavix = plant->link();
