@@ -294,7 +294,7 @@ bool ScaleRun::run(QString *error)
         return false;
     // Ready once the panel has taken the server's verdict; then let its
     // first lines and their answers settle.
-    if (!waitFor([this] { return body->link()->linkState == Kavix::LinkReady; }, 120000)) {
+    if (!waitFor([this] { return body->link()->linkState() == Kavix::LinkReady; }, 120000)) {
         *error = QStringLiteral("the panel never joined the server");
         return false;
     }

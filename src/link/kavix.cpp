@@ -34,7 +34,7 @@ quint16 kavixPortNumber(const QString &port)
 }
 
 Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
-    : host(host), port(port), keyFileName(keyFileName), nodeName(nodeName),
+    : serverHost(host), serverPort(port), keyFileBase(keyFileName), ownNode(nodeName),
       retryTimer(new QTimer(this)), handshakeTimer(new QTimer(this))
 {
     handshakeTimer->setSingleShot(true);
@@ -52,39 +52,37 @@ Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
     while (!file.atEnd()) {
         const QString key = QString::fromUtf8(file.readLine()).simplified();
         if (!key.isEmpty())
-            keys << key;
+            keyList << key;
     }
 }
 
 bool Kavix::connectToServer()
 {
-    if (socket)
+    if (tcp)
         return false;
     wanted = true;
     started = true;
-    socket = new QTcpSocket;
-    linkState = WaitChallenge;
+    tcp = new QTcpSocket;
+    state = WaitChallenge;
     heldBack = false;
     skippingLongLine = false;
-    socket->setReadBufferSize(readBufferBytes);
-    connect(socket, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
+    tcp->setReadBufferSize(readBufferBytes);
+    connect(tcp, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     // Before connectionEnded(), which lets go of the socket.
-    QTcpSocket *failing = socket;
-    connect(socket, &QAbstractSocket::errorOccurred, this,
+    QTcpSocket *failing = tcp;
+    connect(tcp, &QAbstractSocket::errorOccurred, this,
             [this, failing] { emit linkError(failing->errorString()); });
-    connect(socket, &QTcpSocket::disconnected, this, &Kavix::connectionEnded,
-            Qt::UniqueConnection);
+    connect(tcp, &QTcpSocket::disconnected, this, &Kavix::connectionEnded, Qt::UniqueConnection);
     // A refused or unreachable server ends the attempt without disconnected().
-    connect(socket, &QTcpSocket::errorOccurred, this, &Kavix::connectionEnded,
-            Qt::UniqueConnection);
-    connect(socket, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
+    connect(tcp, &QTcpSocket::errorOccurred, this, &Kavix::connectionEnded, Qt::UniqueConnection);
+    connect(tcp, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
     // Answers leave at once instead of waiting for the peer's acknowledgement.
-    QTcpSocket *connecting = socket;
-    connect(socket, &QTcpSocket::connected, this,
+    QTcpSocket *connecting = tcp;
+    connect(tcp, &QTcpSocket::connected, this,
             [connecting] { connecting->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     handshakeTimer->start(handshakeLimitMs);
-    socket->connectToHost(host, kavixPortNumber(port), QIODevice::ReadWrite,
-                          QAbstractSocket::AnyIPProtocol);
+    tcp->connectToHost(serverHost, kavixPortNumber(serverPort), QIODevice::ReadWrite,
+                       QAbstractSocket::AnyIPProtocol);
     return true;
 }
 
@@ -98,7 +96,7 @@ void Kavix::setReconnectLimit(double seconds)
 
 bool Kavix::isLinked() const
 {
-    return socket && linkState == LinkReady;
+    return tcp && state == LinkReady;
 }
 
 int Kavix::retryInterval() const
@@ -117,31 +115,31 @@ bool Kavix::allowAction(const QString &action)
 
 QString Kavix::serverText() const
 {
-    return host + QLatin1Char(':') + port;
+    return serverHost + QLatin1Char(':') + serverPort;
 }
 
 void Kavix::connectionEnded()
 {
     auto *ended = qobject_cast<QTcpSocket *>(sender());
     // An error that leaves the connection open is followed by disconnected().
-    if (!ended || ended != socket || ended->state() != QAbstractSocket::UnconnectedState)
+    if (!ended || ended != tcp || ended->state() != QAbstractSocket::UnconnectedState)
         return;
     endConnection();
 }
 
 void Kavix::endConnection()
 {
-    const bool wasLinked = linkState == LinkReady;
+    const bool wasLinked = state == LinkReady;
     // Only a link that held starts the back-off afresh: a server that takes
     // the answer and then drops the connection (a refused key) is not tried
     // every second.
     if (wasLinked && linkedFor.elapsed() >= retryLimitMs)
         retryDelayMs = qMin(1000, retryLimitMs);
     handshakeTimer->stop();
-    socket->disconnect(this);
-    socket->deleteLater();
-    socket = nullptr;
-    linkState = WaitChallenge;
+    tcp->disconnect(this);
+    tcp->deleteLater();
+    tcp = nullptr;
+    state = WaitChallenge;
     if (wasLinked) {
         lost = true;
         logMessage(QStringLiteral("Link lost: ") + serverText());
@@ -155,12 +153,12 @@ void Kavix::endConnection()
 // the panel at "connecting" for good.
 void Kavix::handshakeTimedOut()
 {
-    if (!socket || linkState == LinkReady)
+    if (!tcp || state == LinkReady)
         return;
     qDebug().noquote() << "link: no verdict from" << serverText() << "in" << handshakeLimitMs
                        << "ms";
-    socket->disconnect(this);
-    socket->abort();
+    tcp->disconnect(this);
+    tcp->abort();
     endConnection();
 }
 
@@ -171,7 +169,7 @@ void Kavix::setHandshakeLimit(int ms)
 
 void Kavix::scheduleRetry()
 {
-    if (!wanted || retryLimitMs <= 0 || socket)
+    if (!wanted || retryLimitMs <= 0 || tcp)
         return;
     qDebug().noquote() << "link: next attempt at" << serverText() << "in" << retryDelayMs << "ms";
     retryTimer->start(retryDelayMs);
@@ -186,51 +184,51 @@ void Kavix::disConnect()
     // Without a link wanted, nothing is down: a panel driven without a server.
     started = false;
     retryTimer->stop();
-    if (!socket)
+    if (!tcp)
         return;
-    QTcpSocket *closing = socket;
+    QTcpSocket *closing = tcp;
     closing->disconnect(this);
     closing->disconnectFromHost();
     // Released once the event loop is done with it; nothing else holds it.
     closing->deleteLater();
-    socket = nullptr;
-    linkState = WaitChallenge;
+    tcp = nullptr;
+    state = WaitChallenge;
     emit disconnected();
 }
 
 QString Kavix::keyFor(int challenge) const
 {
-    qDebug() << "keys" << keys.size() << challenge;
-    if (keys.isEmpty())
+    qDebug() << "keys" << keyList.size() << challenge;
+    if (keyList.isEmpty())
         return QString();
-    const qsizetype count = keys.size();
+    const qsizetype count = keyList.size();
     const qsizetype at = ((static_cast<qsizetype>(challenge) % count) + count) % count;
-    return keys.at(at);
+    return keyList.at(at);
 }
 
 bool Kavix::bufferFull() const
 {
-    return socket->bytesAvailable() >= readBufferBytes;
+    return tcp->bytesAvailable() >= readBufferBytes;
 }
 
 bool Kavix::lineWaiting() const
 {
     // A line's worth without a line feed is known to be too long at once, so
     // the buffer never fills up with it.
-    return socket->canReadLine() || socket->bytesAvailable() >= maxLineBytes;
+    return tcp->canReadLine() || tcp->bytesAvailable() >= maxLineBytes;
 }
 
 QByteArray Kavix::readLine()
 {
     // QIODevice keeps one byte of the limit for a terminator.
-    return socket->readLine(maxLineBytes + 1).simplified();
+    return tcp->readLine(maxLineBytes + 1).simplified();
 }
 
 // One buffer for every line: readLine(qint64) allocates the whole limit each time.
 QByteArrayView Kavix::readRawLine()
 {
     lineBuffer.resize(maxLineBytes + 1);
-    qint64 length = socket->readLine(lineBuffer.data(), lineBuffer.size());
+    qint64 length = tcp->readLine(lineBuffer.data(), lineBuffer.size());
     if (length > 0 && lineBuffer.at(length - 1) == '\n')
         --length;
     else if (length > 0)
@@ -241,18 +239,18 @@ QByteArrayView Kavix::readRawLine()
 void Kavix::answerChallenge()
 {
     const int challenge = readLine().toInt(nullptr, 10);
-    socket->write(tr("%1 %2\n").arg(nodeName, keyFor(challenge)).toLatin1());
-    linkState = WaitVerdict;
+    tcp->write(tr("%1 %2\n").arg(ownNode, keyFor(challenge)).toLatin1());
+    state = WaitVerdict;
 }
 
 void Kavix::acceptVerdict()
 {
-    while (socket->canReadLine())
+    while (tcp->canReadLine())
         readLine();
-    linkState = LinkReady;
+    state = LinkReady;
     handshakeTimer->stop();
     linkedFor.start();
-    qDebug().noquote() << "ready: linked to" << serverText() << "as" << nodeName;
+    qDebug().noquote() << "ready: linked to" << serverText() << "as" << ownNode;
     if (lost) {
         lost = false;
         logMessage(QStringLiteral("Link restored: ") + serverText());
@@ -263,19 +261,19 @@ void Kavix::acceptVerdict()
 
 void Kavix::receive()
 {
-    if (!socket)
+    if (!tcp)
         return;
     // Taking the challenge line leaves room in the buffer, so Qt reads on and
     // the next readyRead() comes.
-    if (linkState == WaitChallenge) {
+    if (state == WaitChallenge) {
         answerChallenge();
         return;
     }
     // The verdict step may take no line at all: a full buffer then stands for
     // the next arrival of data, as Qt reads nothing more into it.
-    if (linkState == WaitVerdict) {
+    if (state == WaitVerdict) {
         acceptVerdict();
-        if (!socket || !bufferFull())
+        if (!tcp || !bufferFull())
             return;
     }
     // Every round announces its end, a nested one too (a handler that runs an
@@ -294,8 +292,8 @@ void Kavix::receive()
 bool Kavix::skipRestOfLongLine()
 {
     char chunk[4096];
-    while (socket->bytesAvailable() > 0) {
-        const qint64 length = socket->readLine(chunk, sizeof chunk);
+    while (tcp->bytesAvailable() > 0) {
+        const qint64 length = tcp->readLine(chunk, sizeof chunk);
         if (length <= 0)
             return false;
         if (chunk[length - 1] == '\n') {
@@ -311,13 +309,13 @@ int Kavix::dispatchWaitingLines()
     int handled = 0;
     SMsg msg;
     // A handler may drop the socket (disConnect) while we are still reading.
-    while (socket && (skippingLongLine || lineWaiting())) {
+    while (tcp && (skippingLongLine || lineWaiting())) {
         if (skippingLongLine) {
             if (!skipRestOfLongLine())
                 break;
             continue;
         }
-        if (socket->bytesToWrite() > maxUnsentBytes) {
+        if (tcp->bytesToWrite() > maxUnsentBytes) {
             heldBack = true;
             break;
         }
@@ -337,15 +335,15 @@ int Kavix::dispatchWaitingLines()
 
 void Kavix::resumeReceiving()
 {
-    if (!heldBack || !socket || socket->bytesToWrite() > maxUnsentBytes)
+    if (!heldBack || !tcp || tcp->bytesToWrite() > maxUnsentBytes)
         return;
     heldBack = false;
     receive();
     // Qt stops reading from the network once it has found its buffer full, as
     // it may have while lines were held back; setting the size starts it again.
-    if (socket && !heldBack) {
-        socket->setReadBufferSize(0);
-        socket->setReadBufferSize(readBufferBytes);
+    if (tcp && !heldBack) {
+        tcp->setReadBufferSize(0);
+        tcp->setReadBufferSize(readBufferBytes);
     }
 }
 
@@ -403,7 +401,7 @@ void Kavix::dispatch(const SMsg &msg)
 
 bool Kavix::refusesCommand(const SMsg &msg)
 {
-    if (clients.mayCommand(msg.from))
+    if (commanders.mayCommand(msg.from))
         return false;
     reply(msg, QStringLiteral("Er:node [%1] may not command this plant").arg(msg.from));
     logMessage(QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
@@ -418,13 +416,13 @@ void Kavix::write(QStringView line)
         return;
     QByteArray bytes = line.toLatin1();
     bytes += '\n';
-    socket->write(bytes);
+    tcp->write(bytes);
 }
 
 bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 {
     QString line =
-        nodeName % QLatin1Char('.') % sub % QLatin1Char('>') % to % QLatin1Char(' ') % cmd;
+        ownNode % QLatin1Char('.') % sub % QLatin1Char('>') % to % QLatin1Char(' ') % cmd;
     if (!params.isEmpty())
         line += QLatin1Char(' ') % params;
     write(line);
@@ -433,7 +431,7 @@ bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 
 void Kavix::sendEvent(QString sub, QString body)
 {
-    QString line = nodeName;
+    QString line = ownNode;
     if (!sub.isEmpty())
         line += QLatin1Char('.') % sub;
     line += QLatin1String(">System _Ev") % body;

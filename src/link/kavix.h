@@ -50,15 +50,17 @@ public:
     QString keyFor(int challenge) const;
     void dispatch(const SMsg &msg);
 
-    QString host;
-    QString port;
-    QString keyFileName;
-    QString nodeName;
-    QStringList keys;
-    QTcpSocket *socket = nullptr;
-    int linkState = WaitChallenge;
+    QString host() const { return serverHost; }
+    QString port() const { return serverPort; }
+    QString keyFileName() const { return keyFileBase; }
+    QString nodeName() const { return ownNode; }
+    QStringList keys() const { return keyList; }
+    LinkState linkState() const { return state; }
+    // The connection as it stands, for looking at only; null without one.
+    const QTcpSocket *socket() const { return tcp; }
     // Who may send the commands that act on the plant.
-    ClientList clients;
+    const ClientList &clients() const { return commanders; }
+    void setClients(const ClientList &list) { commanders = list; }
 
 signals:
     // Once per authenticated connection, the first and every later one.
@@ -111,6 +113,14 @@ private:
     void acceptVerdict();
     int dispatchWaitingLines();
 
+    QString serverHost;
+    QString serverPort;
+    QString keyFileBase;
+    QString ownNode;
+    QStringList keyList;
+    QTcpSocket *tcp = nullptr;
+    LinkState state = WaitChallenge;
+    ClientList commanders;
     // Lines wait in the socket until the unsent bytes have gone down.
     bool heldBack = false;
     // Inside a line longer than one read: nothing of it is taken.

@@ -59,7 +59,7 @@ void Body::createLink()
         config.value(QStringLiteral("KEY_FILE_NAME"), QStringLiteral("Plumvane"));
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
-    kavix->clients = ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS")));
+    kavix->setClients(ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS"))));
     kavix->setReconnectLimit(
         config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("30")).toDouble());
     connect(kavix, &Kavix::askStat, this, &Body::askStat);

@@ -38,7 +38,7 @@ void Body::setupAlarms()
 void Body::watchLink()
 {
     // Before the first link ever, the status bar tells; an alarm would not.
-    const QString server = kavix->host + QLatin1Char(':') + kavix->port;
+    const QString server = kavix->host() + QLatin1Char(':') + kavix->port();
     connect(kavix, &Kavix::linkLost, alarms,
             [this, server] { alarms->raise(AlarmModel::NoLink, kavix, server); });
     connect(kavix, &Kavix::linkRestored, alarms,

@@ -127,7 +127,7 @@ QString Body::aboutText() const
     return tr("Plumvane %1\nQt %2\nConfiguration file: %3\nServer: %4:%5, node %6\n"
               "Logs in: %7")
         .arg(QCoreApplication::applicationVersion(), QString::fromLatin1(qVersion()), file,
-             kavix->host, kavix->port, kavix->nodeName,
+             kavix->host(), kavix->port(), kavix->nodeName(),
              QDir::toNativeSeparators(QDir::currentPath()));
 }
 

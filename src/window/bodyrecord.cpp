@@ -9,7 +9,7 @@ void Body::record()
 {
     // Records made together (a burst of reported flows) are written together,
     // once control is back in the event loop.
-    dataLog.record(kavix->nodeName, nodes, QDateTime::currentMSecsSinceEpoch(), true);
+    dataLog.record(kavix->nodeName(), nodes, QDateTime::currentMSecsSinceEpoch(), true);
     if (dataLogDirty)
         return;
     dataLogDirty = true;

@@ -12,10 +12,10 @@ LinkStateLabel::LinkStateLabel(Kavix *kavix, QWidget *parent) : QLabel(parent), 
 {
     setObjectName(QStringLiteral("linkState"));
     setMargin(2);
-    const QString server = kavix->host + QLatin1Char(':') + kavix->port;
+    const QString server = kavix->host() + QLatin1Char(':') + kavix->port();
     showState(tr("connecting to %1").arg(server), false);
     connect(kavix, &Kavix::ready, this, [this, server] {
-        showState(tr("connected to %1 as %2").arg(server, this->kavix->nodeName), true);
+        showState(tr("connected to %1 as %2").arg(server, this->kavix->nodeName()), true);
     });
     connect(kavix, &Kavix::disconnected, this,
             [this, server] { showState(tr("disconnected from %1").arg(server), false); });

@@ -119,8 +119,8 @@ void TestFlood::devicesThatNeverAnswer()
                  QString("Plumvane.CH2>term1 Er:the valve [O2 L6] refused"));
     }
     QVERIFY(QApplication::topLevelWidgets().size() <= windows + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(rig->body->link()->socket->bytesToWrite(), qint64(0), 5000);
-    QCOMPARE(rig->body->link()->socket->bytesAvailable(), qint64(0));
+    QTRY_COMPARE_WITH_TIMEOUT(rig->body->link()->socket()->bytesToWrite(), qint64(0), 5000);
+    QCOMPARE(rig->body->link()->socket()->bytesAvailable(), qint64(0));
     QVERIFY(rig->body->isVisible());
 }
 

@@ -162,7 +162,7 @@ void TestGarbage::endlessLineStaysBounded()
 {
     // 8 MiB without a line feed: the panel must not hold it all at once.
     const QByteArray chunk(1 << 20, 'x');
-    QTcpSocket *socket = body->link()->socket;
+    const QTcpSocket *socket = body->link()->socket();
     qint64 mostBuffered = 0;
     for (int i = 0; i < 8; ++i) {
         server->sendRaw(chunk);
@@ -190,7 +190,7 @@ void TestGarbage::unreadAnswersStayBounded()
     for (int i = 0; i < count; ++i)
         burst += QString("t%1%2>Plumvane.SRC GetGas\n").arg(i).arg(padding).toUtf8();
     server->sendRaw(burst);
-    QTcpSocket *socket = body->link()->socket;
+    const QTcpSocket *socket = body->link()->socket();
     qint64 mostUnsent = 0;
     // Until the panel has stopped taking lines: the server has some left to send.
     QVERIFY(QTest::qWaitFor(

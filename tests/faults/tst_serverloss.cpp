@@ -200,7 +200,7 @@ void TestServerLoss::serverGoesAway()
     checkActionsRefused();
     // A device's own lines for the lost link go nowhere.
     static_cast<aMFC *>(body->plant().at(6))->updateSetPoint();
-    QVERIFY(!body->link()->socket || body->link()->socket->bytesToWrite() == 0);
+    QVERIFY(!body->link()->socket() || body->link()->socket()->bytesToWrite() == 0);
 }
 
 void TestServerLoss::serverFreezesAndResumes()

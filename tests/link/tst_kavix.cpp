@@ -124,8 +124,7 @@ void TestKavix::keyFor()
     QFETCH(QStringList, keys);
     QFETCH(int, challenge);
     QFETCH(QString, key);
-    auto kavix = makeKavix({});
-    kavix->keys = keys;
+    auto kavix = makeKavix(keys);
     QTest::ignoreMessage(QtDebugMsg,
                          qPrintable(QStringLiteral("keys %1 %2").arg(keys.size()).arg(challenge)));
     QCOMPARE(kavix->keyFor(challenge), key);
@@ -158,8 +157,8 @@ void TestKavix::keyFile()
     }
     const Kavix kavix(QStringLiteral("127.0.0.1"), QStringLiteral("6057"), base,
                       QStringLiteral("Plumvane"));
-    QCOMPARE(kavix.keys, keys);
-    QVERIFY(!kavix.socket);
+    QCOMPARE(kavix.keys(), keys);
+    QVERIFY(!kavix.socket());
 }
 
 void TestKavix::portNumber_data()
@@ -224,8 +223,8 @@ void TestKavix::answersChallenge()
     QVERIFY(answered);
     QCOMPARE(peer->readAll(), answer);
     QVERIFY(readied);
-    QCOMPARE(kavix->linkState, int(Kavix::LinkReady));
-    for (const QString &key : std::as_const(kavix->keys))
+    QCOMPARE(kavix->linkState(), Kavix::LinkReady);
+    for (const QString &key : kavix->keys())
         for (const QString &message : std::as_const(capturedMessages))
             QVERIFY2(!message.contains(key), qPrintable(message));
     kavix->disConnect();
@@ -240,7 +239,7 @@ void TestKavix::verdictBurstIsDiscarded()
     QVERIFY(peer);
     peer->write("5\n");
     QVERIFY(QTest::qWaitFor([peer] { return peer->canReadLine(); }, 5000));
-    QCOMPARE(kavix->linkState, int(Kavix::WaitVerdict));
+    QCOMPARE(kavix->linkState(), Kavix::WaitVerdict);
     peer->write("Ok:auth Plumvane\nterm1>Plumvane Stat\n");
     QVERIFY(ready.wait(5000));
     QCOMPARE(stat.count(), 0);
@@ -258,9 +257,9 @@ void TestKavix::secondConnectKeepsConnection()
     auto kavix = makeKavix({"k1"});
     QTcpSocket *peer = acceptLink(*kavix);
     QVERIFY(peer);
-    QTcpSocket *first = kavix->socket;
+    const QTcpSocket *first = kavix->socket();
     QVERIFY(!kavix->connectToServer());
-    QCOMPARE(kavix->socket, first);
+    QCOMPARE(kavix->socket(), first);
     QVERIFY(!server->waitForNewConnection(200));
 
     QSignalSpy ready(kavix.get(), &Kavix::ready);
@@ -375,7 +374,8 @@ void TestKavix::announcesEndOfReceivedLines()
     capturedMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     peer->write("m.1>P _ChangedValue 1\nm.1>P _ChangedValue 2\nt>P Stat\nm.1>P _ChangedValue 3\n");
-    const bool ended = QTest::qWaitFor([&] { return !seen.filter(QStringLiteral("end")).isEmpty(); }, 5000);
+    const bool ended =
+        QTest::qWaitFor([&] { return !seen.filter(QStringLiteral("end")).isEmpty(); }, 5000);
     qInstallMessageHandler(previous);
     QVERIFY(ended);
     QCOMPARE(seen, QStringList({"event (0 traced)", "event (0 traced)", "stat (0 traced)",
