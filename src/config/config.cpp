@@ -26,9 +26,11 @@ bool isNegativeNumber(const QString &arg)
 const qint64 maxLineChars = 64 * 1024;
 
 // The next line of at most maxLineChars; longer ones are skipped whole.
-bool readBoundedLine(QTextStream &in, QString &line, const QString &path)
+// lineNumber counts the lines of the file read so far.
+bool readBoundedLine(QTextStream &in, QString &line, const QString &path, qsizetype &lineNumber)
 {
     while (in.readLineInto(&line, maxLineChars + 1)) {
+        ++lineNumber;
         if (line.size() <= maxLineChars)
             return true;
         // A piece shorter than the limit ends where the line does.
@@ -41,6 +43,14 @@ bool readBoundedLine(QTextStream &in, QString &line, const QString &path)
                                   .arg(path);
     }
     return false;
+}
+
+// Links resolved, so that a file reached under another name is still the same.
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
 }
 
 } // namespace
@@ -99,7 +109,7 @@ bool Config::readFile(const QString &path, QStringList &openChain)
 {
     // A file that is already being read further up would include itself
     // without end: refuse it and go on with the including file.
-    const QString identity = QFileInfo(path).absoluteFilePath();
+    const QString identity = fileIdentity(path);
     if (!path.isEmpty() && openChain.contains(identity)) {
         qDebug().noquote() << "Can't include config file again : " + path;
         return false;
@@ -113,7 +123,8 @@ bool Config::readFile(const QString &path, QStringList &openChain)
     QTextStream in(&file);
     bool inCommentBlock = false;
     QString line;
-    while (readBoundedLine(in, line, path)) {
+    qsizetype lineNumber = 0;
+    while (readBoundedLine(in, line, path, lineNumber)) {
         line = stripComment(line);
         if (isBlankLine(line))
             continue;
@@ -130,7 +141,7 @@ bool Config::readFile(const QString &path, QStringList &openChain)
             continue;
         }
         if (upperKey == QLatin1String("INCLUDE"))
-            include(value, openChain);
+            include(value, openChain, path, lineNumber);
         else
             store(key, value, rest);
     }
@@ -138,9 +149,19 @@ bool Config::readFile(const QString &path, QStringList &openChain)
     return true;
 }
 
-// A FIFO or a device would make start-up wait, or read without end.
-void Config::include(const QString &path, QStringList &openChain)
+// A FIFO or a device would make start-up wait, or read without end; a chain
+// without end would exhaust the stack.
+void Config::include(const QString &path, QStringList &openChain, const QString &from,
+                     qsizetype lineNumber)
 {
+    if (openChain.size() > maxIncludeDepth) {
+        qDebug().noquote() << QStringLiteral("Can't include config file deeper than %1 levels : "
+                                             "%2 (%3 line %4)")
+                                  .arg(maxIncludeDepth)
+                                  .arg(path, from)
+                                  .arg(lineNumber);
+        return;
+    }
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         qDebug().noquote() << "Can't include config file, not a regular file : " + path;

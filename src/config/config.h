@@ -9,6 +9,9 @@
 class Config
 {
 public:
+    // Included files nest at most this deep below the file read.
+    static constexpr int maxIncludeDepth = 64;
+
     void parseCommandLine(int argc, char **argv);
     bool readFile(const QString &path);
     QString value(const QString &key, const QString &defaultValue) const;
@@ -19,7 +22,8 @@ public:
 private:
     void store(const QString &key, const QString &value, const QString &rest);
     bool readFile(const QString &path, QStringList &openChain);
-    void include(const QString &path, QStringList &openChain);
+    void include(const QString &path, QStringList &openChain, const QString &from,
+                 qsizetype lineNumber);
 
     // Position of each key in `keys`, so that storing stays linear.
     QHash<QString, qsizetype> keyIndex;

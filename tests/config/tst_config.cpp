@@ -28,6 +28,10 @@ private slots:
     void includeOrder();
     void includeLoops_data();
     void includeLoops();
+    void includeThroughLinks_data();
+    void includeThroughLinks();
+    void includeDepth_data();
+    void includeDepth();
     void missingFile();
     void includesOnlyRegularFiles_data();
     void includesOnlyRegularFiles();
@@ -133,6 +137,71 @@ void TestConfig::includeLoops()
     for (int i = chainLength - 1; i >= 0; --i)
         expected << QString(" after%1").arg(i);
     QCOMPARE(c.valueLines("LINE"), expected);
+}
+
+void TestConfig::includeThroughLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("link to itself") << "self-link.cfg"
+                                    << "linked.cfg";
+    QTest::newRow("link to its folder") << "folder-link"
+                                        << ".";
+}
+
+// Under another name the file is still the one being read: refused at once,
+// not read a second time (which would build every device in it twice).
+void TestConfig::includeThroughLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    const QString path = dir.filePath("linked.cfg");
+    QFile::remove(dir.filePath(link));
+    QVERIFY(QFile::link(target, dir.filePath(link)));
+    const QString included = target == "." ? link + "/linked.cfg" : link;
+    writeFile(path, QString("LINE 1\nINCLUDE %1\nLINE 2\n").arg(dir.filePath(included)));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable("Can't include config file again : " + dir.filePath(included)));
+    Config c;
+    QVERIFY(c.readFile(path));
+    QCOMPARE(c.valueLines("LINE"), QStringList({" 1", " 2"}));
+}
+
+void TestConfig::includeDepth_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::newRow("64 levels") << 64;
+    QTest::newRow("65 levels") << 65;
+    // Without the limit this many would be read in one chain of calls.
+    QTest::newRow("20000 levels") << 20000;
+}
+
+// Level N includes level N + 1; the file read is level 0.
+void TestConfig::includeDepth()
+{
+    QFETCH(int, levels);
+    const auto level = [&](int n) {
+        return dir.filePath(QString("deep%1-%2.cfg").arg(levels).arg(n));
+    };
+    for (int n = 0; n <= levels; ++n)
+        writeFile(
+            level(n),
+            n < levels
+                ? QString("# level %1\nLINE %1\nINCLUDE %2\nAFTER %1\n").arg(n).arg(level(n + 1))
+                : QString("LINE %1\n").arg(n));
+    const int read = qMin(levels, Config::maxIncludeDepth);
+    if (levels > Config::maxIncludeDepth)
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QString("Can't include config file deeper than 64 levels : "
+                                                "%1 (%2 line 3)")
+                                            .arg(level(read + 1), level(read))));
+    Config c;
+    QVERIFY(c.readFile(level(0)));
+    const QStringList lines = c.valueLines("LINE");
+    QCOMPARE(lines.size(), read + 1);
+    QCOMPARE(lines.last(), QString(" %1").arg(read));
+    QCOMPARE(c.valueLines("AFTER").size(), qMin(levels, read + 1));
+    QCOMPARE(c.value("AFTER", ""), QString("0"));
 }
 
 void TestConfig::missingFile()
