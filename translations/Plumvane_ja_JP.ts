@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AlarmCsv</name>
+    <message>
+        <source>cannot write: %1</source>
+        <translation>書き込めません: %1</translation>
+    </message>
+</context>
+<context>
     <name>AlarmDisplay</name>
     <message>
         <source>Alarms: %1 active, %2 unacknowledged</source>
@@ -10,6 +17,13 @@
     <message>
         <source>Open the alarm list</source>
         <translation>警報一覧を開く</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmHistory</name>
+    <message>
+        <source>Alarm history not saved: %1</source>
+        <translation>警報履歴を保存できません: %1</translation>
     </message>
 </context>
 <context>
@@ -61,6 +75,25 @@
     <message>
         <source>Acknowledged</source>
         <translation>確認済み</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmShelf</name>
+    <message>
+        <source>A reason is required.</source>
+        <translation>理由を入力してください。</translation>
+    </message>
+    <message>
+        <source>The reason is longer than %1 characters.</source>
+        <translation>理由が %1 文字を超えています。</translation>
+    </message>
+    <message>
+        <source>The time on the shelf is 1 to %1 minutes.</source>
+        <translation>保留時間は 1～%1 分です。</translation>
+    </message>
+    <message>
+        <source>The alarm is shelved already.</source>
+        <translation>この警報はすでに保留中です。</translation>
     </message>
 </context>
 <context>
@@ -348,6 +381,13 @@ Qt %2
     <message>
         <source>About Plumvane</source>
         <translation>Plumvane について</translation>
+    </message>
+</context>
+<context>
+    <name>OutOfServiceList</name>
+    <message>
+        <source>[%1] is out of service already.</source>
+        <translation>[%1] はすでに使用停止中です。</translation>
     </message>
 </context>
 <context>

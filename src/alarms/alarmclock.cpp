@@ -1,0 +1,7 @@
+#include "alarms/alarmclock.h"
+
+const AlarmClock *AlarmClock::system()
+{
+    static const AlarmClock clock;
+    return &clock;
+}
