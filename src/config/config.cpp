@@ -55,7 +55,8 @@ QString fileIdentity(const QString &path)
 
 } // namespace
 
-void Config::store(const QString &key, const QString &value, const QString &rest)
+void Config::store(const QString &key, const QString &value, const QString &rest,
+                   const QString &file, qsizetype lineNumber)
 {
     const auto found = keyIndex.constFind(key);
     if (found != keyIndex.cend()) {
@@ -69,6 +70,8 @@ void Config::store(const QString &key, const QString &value, const QString &rest
     }
     lineKeys << key;
     lineRests << rest;
+    lineFiles << file;
+    lineNumbers << lineNumber;
 }
 
 void Config::parseCommandLine(int argc, char **argv)
@@ -143,7 +146,7 @@ bool Config::readFile(const QString &path, QStringList &openChain)
         if (upperKey == QLatin1String("INCLUDE"))
             include(value, openChain, path, lineNumber);
         else
-            store(key, value, rest);
+            store(key, value, rest, path, lineNumber);
     }
     openChain.removeLast();
     return true;
@@ -185,6 +188,15 @@ QStringList Config::valueLines(const QString &key) const
     return result;
 }
 
+QList<Config::Line> Config::lines(const QString &key) const
+{
+    QList<Line> result;
+    for (qsizetype i = 0; i < lineKeys.size(); ++i)
+        if (lineKeys.at(i) == key)
+            result.append({lineRests.at(i), lineFiles.at(i), lineNumbers.at(i)});
+    return result;
+}
+
 void Config::clear()
 {
     keyIndex.clear();
@@ -193,4 +205,6 @@ void Config::clear()
     latestRests.clear();
     lineKeys.clear();
     lineRests.clear();
+    lineFiles.clear();
+    lineNumbers.clear();
 }

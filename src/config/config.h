@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,20 @@ public:
     bool readFile(const QString &path);
     QString value(const QString &key, const QString &defaultValue) const;
     QStringList valueLines(const QString &key) const;
+    // A line of a key with where it stands (no file for the command line).
+    struct Line
+    {
+        QString rest;
+        QString file;
+        qsizetype number = 0;
+    };
+    QList<Line> lines(const QString &key) const;
     // Forgets every setting; for tests that build several plants in one run.
     void clear();
 
 private:
-    void store(const QString &key, const QString &value, const QString &rest);
+    void store(const QString &key, const QString &value, const QString &rest,
+               const QString &file = QString(), qsizetype lineNumber = 0);
     bool readFile(const QString &path, QStringList &openChain);
     void include(const QString &path, QStringList &openChain, const QString &from,
                  qsizetype lineNumber);
@@ -32,6 +42,8 @@ private:
     QStringList latestRests;
     QStringList lineKeys;
     QStringList lineRests;
+    QStringList lineFiles;
+    QList<qsizetype> lineNumbers;
 };
 
 extern Config config;

@@ -7,6 +7,7 @@
 
 #include "devices/cond.h"
 #include "link/smsg.h"
+#include "plant/nodetype.h"
 
 class Kavix;
 class LiveOverlay;
@@ -14,8 +15,6 @@ class QTimer;
 class TickTimer;
 class aMFC;
 class aValve;
-
-enum NodeType { Node = 0, Valve = 1, MFC = 2 };
 
 // Base of every device of the plant: identity, place in the panels and the
 // diagram, the gas-line graph, timed opening and closing.

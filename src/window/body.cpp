@@ -17,6 +17,7 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/plantdescription.h"
 #include "trend/trendmenu.h"
 #include "window/linkstatelabel.h"
 
@@ -129,13 +130,14 @@ void Body::showLinkState()
 void Body::buildPlant()
 {
     setupDisplay();
-    buildValves();
-    buildMfcs();
+    const PlantDescription plant = PlantDescription::fromConfig(config);
+    buildValves(plant);
+    buildMfcs(plant);
     placePanels();
-    buildNodes();
-    buildConnections();
-    buildOpenCloseTimes();
-    buildKavixChannels();
+    buildNodes(plant);
+    buildConnections(plant);
+    buildOpenCloseTimes(plant);
+    buildKavixChannels(plant);
     for (aNode *node : std::as_const(nodes))
         connect(node, &aNode::newStat, display, qOverload<>(&QWidget::update));
 }

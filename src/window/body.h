@@ -22,8 +22,10 @@ class Kavix;
 class QGridLayout;
 class QMessageBox;
 class TimedActionsDialog;
+class PlantDescription;
 class aMFC;
 class aNode;
+class aValve;
 
 // The main window: builds the whole system from the configuration and serves
 // the window-level actions.
@@ -85,20 +87,18 @@ private:
 
     // Plant description.
     void setupDisplay();
-    void buildValves();
-    void buildMfcs();
+    void buildValves(const PlantDescription &plant);
+    void buildMfcs(const PlantDescription &plant);
     void placePanels();
-    void buildNodes();
-    void buildConnections();
-    void buildKavixChannels();
-    void buildExclusiveGroups();
-    void buildOpenConditions();
-    void buildCloseConditions();
-    void buildOpenCloseTimes();
-    aNode *findNode(int number, int type) const;
-    aNode *findConditionDevice(QString word, bool withPrefixes, QString &missing) const;
-    void buildConditions(bool opening);
-    void addDevice(aNode *device);
+    void buildNodes(const PlantDescription &plant);
+    void buildConnections(const PlantDescription &plant);
+    void buildKavixChannels(const PlantDescription &plant);
+    void buildExclusiveGroups(const PlantDescription &plant);
+    void buildConditions(const PlantDescription &plant, bool opening);
+    void buildOpenCloseTimes(const PlantDescription &plant);
+    // The device at a position of the description, or null.
+    aNode *device(int index) const;
+    aValve *valve(int index) const;
 
     QGridLayout *valvePanel = nullptr;
     QGridLayout *mfcPanel = nullptr;
@@ -113,8 +113,6 @@ private:
     QList<aNode *> nodes;
     // Where each panel goes until the panels are placed.
     QHash<aNode *, QRect> panelCells;
-    // First device of each kind and number, as findNode's walk would meet it.
-    QHash<quint64, aNode *> firstByKindAndNumber;
     DataLog dataLog;
     bool dataLogDirty = false;
     ChCoord coord;

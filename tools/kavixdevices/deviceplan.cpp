@@ -1,22 +1,9 @@
 #include "kavixdevices/deviceplan.h"
 
-#include "config/config.h"
-#include "config/itemline.h"
 #include "kavixdevices/devicelog.h"
+#include "plant/plantdescription.h"
 
 namespace {
-
-// Items 6 and 7 of a device line, split as the panel splits it.
-QStringList driverItems(QString line)
-{
-    QStringList items;
-    QString item;
-    for (int i = 0; i < 7; ++i) {
-        line = takeFirstItem(line, item);
-        items << item;
-    }
-    return items.mid(5);
-}
 
 // The server takes no node name with these in it.
 bool isUsableNodeName(const QString &name)
@@ -29,34 +16,35 @@ bool isUsableNodeName(const QString &name)
 
 DevicePlan DevicePlan::fromConfig(const Config &config)
 {
+    return fromDescription(PlantDescription::fromConfig(config));
+}
+
+DevicePlan DevicePlan::fromDescription(const PlantDescription &description)
+{
     DevicePlan plan;
-    for (const QString &line : config.valueLines(QStringLiteral("VALVE"))) {
-        const QStringList items = driverItems(line);
-        if (!isUsableNodeName(items.at(0))) {
-            deviceLog(QStringLiteral("VALVE [%1]: no usable driver node name; skipped")
-                          .arg(line.simplified()));
+    for (const PlantDescription::Device &device : description.devices()) {
+        if (device.kind == ::Node)
+            continue;
+        const QString section = PlantDescription::kindWord(device.kind);
+        if (!isUsableNodeName(device.devNode)) {
+            deviceLog(QStringLiteral("%1 [%2]: no usable driver node name; skipped")
+                          .arg(section, device.line.text.simplified()));
             continue;
         }
-        Node &node = plan.nodeNamed(items.at(0));
-        if (!node.valveChannels.contains(items.at(1)))
-            node.valveChannels << items.at(1);
-    }
-    for (const QString &line : config.valueLines(QStringLiteral("MFC"))) {
-        const QStringList items = driverItems(line);
-        if (!isUsableNodeName(items.at(0))) {
-            deviceLog(QStringLiteral("MFC [%1]: no usable driver node name; skipped")
-                          .arg(line.simplified()));
+        Node &node = plan.nodeNamed(device.devNode);
+        if (device.kind == ::Valve) {
+            if (!node.valveChannels.contains(device.devChannel))
+                node.valveChannels << device.devChannel;
             continue;
         }
-        const QString address =
-            items.at(1).isEmpty() ? items.at(0) : items.at(0) + QLatin1Char('.') + items.at(1);
-        Node &node = plan.nodeNamed(items.at(0));
+        const QString address = device.devChannel.isEmpty()
+                                    ? device.devNode
+                                    : device.devNode + QLatin1Char('.') + device.devChannel;
         if (!node.controllers.contains(address))
             node.controllers << address;
     }
     return plan;
 }
-
 const DevicePlan::Node *DevicePlan::find(const QString &name) const
 {
     for (const Node &node : nodeList)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class Config;
+class PlantDescription;
 
 // The device-driver nodes a plant configuration needs, one entry per distinct
 // node name, in order of first mention.
@@ -21,6 +22,7 @@ public:
     };
 
     static DevicePlan fromConfig(const Config &config);
+    static DevicePlan fromDescription(const PlantDescription &description);
 
     const QList<Node> &nodes() const { return nodeList; }
     bool isEmpty() const { return nodeList.isEmpty(); }

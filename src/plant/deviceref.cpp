@@ -1,8 +1,8 @@
-#include "window/deviceref.h"
+#include "plant/deviceref.h"
 
 #include <QString>
 
-#include "devices/anode.h"
+#include "plant/nodetype.h"
 
 int parseDeviceRef(QString &ref)
 {
