@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>AccessControl</name>
+    <message>
+        <source>The panel is in local mode</source>
+        <translation>パネルはローカルモードです</translation>
+    </message>
+    <message>
+        <source>Needs confirmation at the panel</source>
+        <translation>パネルでの確認が必要です</translation>
+    </message>
+    <message>
+        <source>Needs the role %1</source>
+        <translation>%1の権限が必要です</translation>
+    </message>
+    <message>
+        <source>Log in to operate</source>
+        <translation>操作するにはログインしてください</translation>
+    </message>
+    <message>
+        <source>Needs a second person to confirm</source>
+        <translation>2人目の確認が必要です</translation>
+    </message>
+    <message>
+        <source>viewer</source>
+        <translation>閲覧者</translation>
+    </message>
+    <message>
+        <source>operator</source>
+        <translation>オペレーター</translation>
+    </message>
+    <message>
+        <source>engineer</source>
+        <translation>エンジニア</translation>
+    </message>
+</context>
+<context>
+    <name>AccessSettings</name>
+    <message>
+        <source>USER_IDLE_LOGOUT [%1] is not a number of minutes from 0 to 1440</source>
+        <translation>USER_IDLE_LOGOUT [%1] は 0 から 1440 までの分数ではありません</translation>
+    </message>
+    <message>
+        <source>REMOTE_DEFAULT [%1] is neither local nor remote</source>
+        <translation>REMOTE_DEFAULT [%1] は local でも remote でもありません</translation>
+    </message>
+    <message>
+        <source>CONFIRM_VALVE needs the name of a valve</source>
+        <translation>CONFIRM_VALVE にはバルブの名前が必要です</translation>
+    </message>
+    <message>
+        <source>CONFIRM_REMOTE [%1] can only be allow</source>
+        <translation>CONFIRM_REMOTE [%1] には allow しか指定できません</translation>
+    </message>
+    <message>
+        <source>CONFIRM_VALVE and CONFIRM_STOP_ALL_RELEASE need a USERS_FILE</source>
+        <translation>CONFIRM_VALVE と CONFIRM_STOP_ALL_RELEASE には USERS_FILE が必要です</translation>
+    </message>
+</context>
+<context>
     <name>AlarmCsv</name>
     <message>
         <source>cannot write: %1</source>
@@ -163,6 +221,45 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>ConfirmationDialog</name>
+    <message>
+        <source>Confirmation</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>%1 needs a second person: an operator or an engineer other than %2 enters name and password.</source>
+        <translation>%1 には2人目の確認が必要です。%2 以外のオペレーターまたはエンジニアが名前とパスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確認する</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>The second person must be another user</source>
+        <translation>2人目は別のユーザーでなければなりません</translation>
+    </message>
+    <message>
+        <source>Only an operator or an engineer may confirm</source>
+        <translation>確認できるのはオペレーターかエンジニアだけです</translation>
+    </message>
+    <message>
+        <source>Wrong name or password</source>
+        <translation>名前またはパスワードが違います</translation>
+    </message>
+    <message>
+        <source>Too many failed tries: [%1] is locked for %2 min</source>
+        <translation>失敗が多すぎます: [%1] は %2 分間ロックされています</translation>
+    </message>
+</context>
+<context>
     <name>DataLogReader</name>
     <message>
         <source>cannot open %1: %2</source>
@@ -279,6 +376,29 @@ Qt %2
     <message>
         <source>60 minutes</source>
         <translation>60 分</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>Log In</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>Wrong name or password</source>
+        <translation>名前またはパスワードが違います</translation>
+    </message>
+    <message>
+        <source>Too many failed log-ins: [%1] is locked for %2 min</source>
+        <translation>ログインの失敗が多すぎます: [%1] は %2 分間ロックされています</translation>
     </message>
 </context>
 <context>
@@ -618,6 +738,53 @@ The logs are written to the working directory.
 変えません。Qt 自身のオプション (-platform, -style など) は Qt が受け取ります。
 ログは作業ディレクトリに書き込まれます。
 </translation>
+    </message>
+</context>
+<context>
+    <name>UsersFile</name>
+    <message>
+        <source>The users file [%1] does not exist</source>
+        <translation>ユーザーファイル [%1] がありません</translation>
+    </message>
+    <message>
+        <source>The users file [%1] may be read or changed by others than its owner; make it owner-only (chmod 600)</source>
+        <translation>ユーザーファイル [%1] は所有者以外も読み書きできます。所有者だけにしてください (chmod 600)</translation>
+    </message>
+    <message>
+        <source>The users file [%1] holds no user</source>
+        <translation>ユーザーファイル [%1] にユーザーがいません</translation>
+    </message>
+    <message>
+        <source>Cannot read the users file [%1]</source>
+        <translation>ユーザーファイル [%1] を読めません</translation>
+    </message>
+    <message>
+        <source>The users file [%1] is larger than %2 bytes</source>
+        <translation>ユーザーファイル [%1] が %2 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>expected a name, a role and a password hash</source>
+        <translation>名前、役割、パスワードハッシュが必要です</translation>
+    </message>
+    <message>
+        <source>the name [%1] may hold only letters, digits, &quot;.&quot;, &quot;_&quot; and &quot;-&quot;, at most 64</source>
+        <translation>名前 [%1] に使えるのは英字、数字、&quot;.&quot;、&quot;_&quot;、&quot;-&quot; だけで、64 文字までです</translation>
+    </message>
+    <message>
+        <source>the user [%1] is named twice</source>
+        <translation>ユーザー [%1] が2回あります</translation>
+    </message>
+    <message>
+        <source>unknown role [%1]; roles are viewer, operator and engineer</source>
+        <translation>不明な役割 [%1]。役割は viewer、operator、engineer です</translation>
+    </message>
+    <message>
+        <source>not an Argon2id password hash (make one with plumvane-passwd)</source>
+        <translation>Argon2id のパスワードハッシュではありません (plumvane-passwd で作成してください)</translation>
+    </message>
+    <message>
+        <source>Cannot write the users file [%1]: %2</source>
+        <translation>ユーザーファイル [%1] を書けません: %2</translation>
     </message>
 </context>
 </TS>

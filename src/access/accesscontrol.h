@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "access/accessdecision.h"
+#include "access/confirmationrules.h"
+#include "access/role.h"
+
+struct AccessSettings;
+struct ActionRequest;
+class UserSession;
+
+// The one place that says whether a request may go ahead: the role of the
+// user at the panel, the panel's local mode, and the two-person rules.
+class AccessControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Confirmation { Confirmed, SamePerson, RoleTooLow, Refused, LockedOut };
+
+    explicit AccessControl(QObject *parent = nullptr);
+
+    // Reads the users file the settings name. False with a message that
+    // names file and line: the panel must not start then.
+    bool start(const AccessSettings &settings, QString *error);
+
+    UserSession *session() const { return users; }
+    bool hasUsers() const;
+    AccessDecision check(const ActionRequest &request) const;
+    // The second person, who must be another user of role operator or
+    // engineer; failures count against that name as log-ins do.
+    Confirmation confirm(const QString &name, const QByteArray &password);
+
+    bool isRemoteAllowed() const { return remoteAllowed; }
+    // Needs the operator role; journaled.
+    AccessDecision setRemoteAllowed(bool allowed);
+
+    // The journal line for an action of the user at the panel.
+    QString journalLine(const QString &what, const QString &confirmedBy = QString()) const;
+    // The role as the panel shows it.
+    static QString roleText(Role role);
+
+signals:
+    void journal(const QString &line);
+    void userChanged();
+    void remoteModeChanged(bool remoteAllowed);
+
+private:
+    AccessDecision checkRemote(const ActionRequest &request) const;
+    AccessDecision checkAutomatic(const ActionRequest &request) const;
+    AccessDecision checkPanel(const ActionRequest &request) const;
+
+    UserSession *users;
+    ConfirmationRules rules;
+    bool remoteAllowed = true;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "access/operatoraction.h"
+
+// One action someone asks for, as the access rules see it.
+struct ActionRequest
+{
+    enum class Origin {
+        // A control at the panel: the logged-in user acts.
+        Panel,
+        // Another client of the server.
+        Remote,
+        // A timer or a procedure the plant runs by itself.
+        Automatic,
+    };
+
+    OperatorAction action = OperatorAction::StopAll;
+    Origin origin = Origin::Panel;
+    // The valve's name as its plant line gives it, for valve actions.
+    QString valve;
+    // The first action that lets the plant go again after Stop All.
+    bool releasesStopAll = false;
+    // For the journal: the action as its line names it ("Open [SiH4 V1]"),
+    // and for another client's request its command word and sender.
+    QString what;
+    QString command;
+    QString client;
+};

@@ -1,0 +1,19 @@
+#include "access/confirmationrules.h"
+
+#include "access/actionrequest.h"
+
+ConfirmationRules::ConfirmationRules(const QStringList &valveNames, bool stopAllRelease,
+                                     bool remoteMayOpen)
+    : valves(valveNames.cbegin(), valveNames.cend()), stopAllRelease(stopAllRelease),
+      remoteMayOpen(remoteMayOpen)
+{
+}
+
+bool ConfirmationRules::needsConfirmation(const ActionRequest &request) const
+{
+    if (request.action == OperatorAction::StopAll || request.action == OperatorAction::CloseValve)
+        return false;
+    if (stopAllRelease && request.releasesStopAll)
+        return true;
+    return request.action == OperatorAction::OpenValve && valves.contains(request.valve);
+}

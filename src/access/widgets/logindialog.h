@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class UserSession;
+
+// "Log In...": name and password. Stays open with the reason until a log-in
+// passes or the operator gives up.
+class LoginDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LoginDialog(UserSession *session, QWidget *parent = nullptr);
+
+private:
+    void tryLogIn();
+
+    UserSession *session;
+    QLineEdit *nameEdit;
+    QLineEdit *passwordEdit;
+    QLabel *messageLabel;
+};
