@@ -170,6 +170,29 @@
     </message>
 </context>
 <context>
+    <name>BusBridge</name>
+    <message>
+        <source>MQTT: connected</source>
+        <translation>MQTT: 接続済み</translation>
+    </message>
+    <message>
+        <source>MQTT: no broker (retrying)</source>
+        <translation>MQTT: ブローカーなし (再試行中)</translation>
+    </message>
+    <message>
+        <source>MQTT: refused (bad user or password)</source>
+        <translation>MQTT: 拒否 (ユーザー名またはパスワードが不正)</translation>
+    </message>
+    <message>
+        <source>MQTT: connecting</source>
+        <translation>MQTT: 接続中</translation>
+    </message>
+    <message>
+        <source>Broker %1, topics under %2</source>
+        <translation>ブローカー %1、トピック %2 以下</translation>
+    </message>
+</context>
+<context>
     <name>Body</name>
     <message>
         <source>Exclusive Valves</source>
