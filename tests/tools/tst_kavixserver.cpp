@@ -36,6 +36,8 @@ private slots:
     void fansOutEvents_data();
     void fansOutEvents();
     void subscriptionsEnd();
+    void answersUndeliverable_data();
+    void answersUndeliverable();
     void longLines_data();
     void longLines();
     void dropsUnauthenticated_data();
@@ -203,8 +205,7 @@ void TestKavixServer::fansOutEvents_data()
     QTest::addColumn<QStringList>("atP");
     QTest::addColumn<QStringList>("atQ");
     QTest::newRow("mfc2.ch1>System _Ev_ChangedValue 4.5")
-        << "mfc2.ch1>System _Ev_ChangedValue 4.5"
-        << QStringList{"mfc2.ch1>P _ChangedValue 4.5"}
+        << "mfc2.ch1>System _Ev_ChangedValue 4.5" << QStringList{"mfc2.ch1>P _ChangedValue 4.5"}
         << QStringList{"mfc2.ch1>Q _ChangedValue 4.5"};
     QTest::newRow("mfc2>System _EvNewStat Valve 1")
         << "mfc2>System _EvNewStat Valve 1" << QStringList{"mfc2>P _NewStat Valve 1"}
@@ -267,6 +268,43 @@ void TestKavixServer::subscriptionsEnd()
     mfc->sendLine(QStringLiteral("mfc2>Q end"));
     QCOMPARE(linesUntil(atP, QStringLiteral("mfc2>P end")), QStringList());
     QCOMPARE(linesUntil(atQ, QStringLiteral("mfc2>Q end")), QStringList());
+}
+
+void TestKavixServer::answersUndeliverable_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("to a node never there") << "term1>nobody SetGas Ar 20"
+                                           << "System>term1 Er:node nobody is not connected";
+    QTest::newRow("sub-node to sub-node") << "term1.7>nobody.3 IsOn 3"
+                                          << "System>term1.7 Er:node nobody.3 is not connected";
+    QTest::newRow("a reply") << "term1>nobody @Stat x"
+                             << "System>term1 Er:node nobody is not connected";
+    QTest::newRow("tab after the receiver") << "term1>nobody\tX"
+                                            << "System>term1 Er:node nobody is not connected";
+    QTest::newRow("leading blank") << " term1.2>nobody X"
+                                   << "System>term1.2 Er:node nobody is not connected";
+    QTest::newRow("to a node that left") << "term1>term2 ChOn 3"
+                                         << "System>term1 Er:node term2 is not connected";
+}
+
+// A line that cannot be delivered is answered, so that its sender knows.
+void TestKavixServer::answersUndeliverable()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    auto term1 = join(QStringLiteral("term1"));
+    auto term2 = join(QStringLiteral("term2"));
+    QVERIFY(term1 && term2);
+    QSignalSpy closed(term2.get(), &NodeLink::closed);
+    term2->close();
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains(QLatin1String("disconnected term2")), 5000);
+    QSignalSpy received(term1.get(), &NodeLink::lineReceived);
+
+    term1->sendLine(line);
+    term1->sendLine(QStringLiteral("term1>term1 sentinel"));
+    QCOMPARE(linesUntil(received, QStringLiteral("term1>term1 sentinel")), QStringList{answer});
 }
 
 void TestKavixServer::longLines_data()

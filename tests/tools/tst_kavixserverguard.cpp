@@ -24,14 +24,18 @@ const QStringList nodes{"term1", "term2", "P", "Q", "mfc2"};
 class RawNode
 {
 public:
-    bool open(quint16 port)
+    // From another loopback address when `source` is given, as from another host.
+    bool open(quint16 port, const QString &source = QString())
     {
+        if (!source.isEmpty() && !socket.bind(QHostAddress(source)))
+            return false;
         socket.connectToHost(QHostAddress::LocalHost, port);
         return socket.waitForConnected(5000);
     }
-    bool join(quint16 port, const QString &name, const QStringList &keys)
+    bool join(quint16 port, const QString &name, const QStringList &keys,
+              const QString &source = QString())
     {
-        if (!open(port) || !QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000))
+        if (!open(port, source) || !QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000))
             return false;
         const qint64 challenge = socket.readLine().trimmed().toLongLong();
         socket.write((name + QLatin1Char(' ') + keyForChallenge(keys, challenge)).toUtf8() + '\n');
@@ -76,10 +80,13 @@ class TestKavixServerGuard : public QObject
 private slots:
     void initTestCase();
     void cleanup();
-    void floodWaitsForSlowReceiver();
+    void stallingReaderCutsOffNobody();
     void stallingReceiverIsDropped();
     void unauthenticatedConnectionsBounded();
-    void failedAnswersLockNameOut();
+    void slotsFilledFromOneAddress();
+    void lockouts_data();
+    void lockouts();
+    void unansweredChallengesCount();
     void acceptPausesWithoutDescriptors();
     void floodOfBadLinesLogsCounts();
     void keysSentAsLinesNotLogged();
@@ -133,37 +140,50 @@ std::unique_ptr<NodeLink> TestKavixServerGuard::join(const QString &name)
     return authenticated.count() > 0 ? std::move(link) : nullptr;
 }
 
-// 40 MB for a receiver that does not read: the sender waits in TCP, and every
-// line arrives once the receiver reads.
-void TestKavixServerGuard::floodWaitsForSlowReceiver()
+// The attack: requests in bulk to a node that answers each, and nothing read
+// of the answers. The answering node and its other clients go on; only the
+// flooder loses lines, its oldest, whole.
+void TestKavixServerGuard::stallingReaderCutsOffNobody()
 {
-    QVERIFY(startServer());
-    RawNode receiver;
-    QVERIFY(receiver.join(server->port(), "term2", keysOf("term2")));
-    receiver.stopReading();
+    QVERIFY(startServer({"--stall-timeout", "60000"}));
+    auto panel = join("P");
+    QVERIFY(panel);
+    const QString padding(1000, QLatin1Char('x'));
+    connect(panel.get(), &NodeLink::lineReceived, panel.get(), [&](const QString &line) {
+        const QString from = line.section('>', 0, 0);
+        panel->sendLine(
+            QStringLiteral("P>%1 @Stat %2 %3").arg(from, line.section(' ', 2, 2), padding));
+    });
     RawNode flooder;
     QVERIFY(flooder.join(server->port(), "term1", keysOf("term1")));
-    const int count = 40000;
-    const QByteArray padding(1000, 'x');
-    for (int i = 0; i < count; ++i)
-        flooder.socket.write("term1>term2 L" + QByteArray::number(i) + ' ' + padding + '\n');
-    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains("holding back term1"), 20000);
-    (void)QTest::qWaitFor(
-        [&] {
-            flooder.socket.flush();
-            return false;
-        },
-        300);
-    // Far more than the server and the kernel's buffers hold is still here.
-    QVERIFY2(flooder.socket.bytesToWrite() > 10 * 1000 * 1000,
-             qPrintable(QString::number(flooder.socket.bytesToWrite())));
+    flooder.stopReading();
+    auto client = join("term2");
+    QVERIFY(client);
+    QSignalSpy answers(client.get(), &NodeLink::lineReceived);
 
-    const QByteArrayList lines = receiver.readLines(count, 60000, &flooder.socket);
-    QCOMPARE(lines.size(), count);
+    const int count = 20000;
     for (int i = 0; i < count; ++i)
-        QCOMPARE(lines.at(i).split(' ').value(1), "L" + QByteArray::number(i));
-    QCOMPARE(flooder.socket.state(), QAbstractSocket::ConnectedState);
+        flooder.socket.write("term1>P Stat " + QByteArray::number(i) + '\n');
+    flooder.socket.flush();
+    // While the flooder's answers pile up, another client's requests are answered.
+    for (int i = 0; i < 20; ++i) {
+        client->sendLine(QStringLiteral("term2>P Stat c%1").arg(i));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), i + 1, 10000);
+        QVERIFY(answers.last().first().toString().startsWith(
+            QStringLiteral("P>term2 @Stat c%1 ").arg(i)));
+    }
+    QCOMPARE(panel->state(), NodeLink::Authenticated);
+    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains("lost its oldest lines"), 20000);
     QVERIFY(!server->log().contains("dropping"));
+
+    // The flooder, reading at last, finds whole lines, the newest last.
+    const QByteArrayList lines = flooder.readLines(count, 5000);
+    QVERIFY2(lines.size() < count, qPrintable(QString::number(lines.size())));
+    QVERIFY(lines.size() > 100);
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.startsWith("P>term1 @Stat ") && line.endsWith(padding.toLatin1()),
+                 line.left(40).constData());
+    QCOMPARE(lines.last().split(' ').value(2), QByteArray::number(count - 1));
 }
 
 void TestKavixServerGuard::stallingReceiverIsDropped()
@@ -208,20 +228,81 @@ void TestKavixServerGuard::unauthenticatedConnectionsBounded()
     QVERIFY(join("term2"));
 }
 
-void TestKavixServerGuard::failedAnswersLockNameOut()
+// 64 connections from one address that never answer: only 8 are taken, and a
+// node from elsewhere still joins.
+void TestKavixServerGuard::slotsFilledFromOneAddress()
 {
-    QVERIFY(startServer({"--lockout", "2000"}));
-    for (int i = 0; i < 5; ++i) {
+    QVERIFY(startServer({"--auth-timeout", "60000"}));
+    std::vector<std::unique_ptr<RawNode>> held;
+    for (int i = 0; i < 64; ++i) {
+        held.push_back(std::make_unique<RawNode>());
+        QVERIFY(held.back()->open(server->port(), "127.0.0.2"));
+    }
+    const auto challenged = [&] {
+        return std::count_if(held.cbegin(), held.cend(), [](const auto &node) {
+            return node->socket.bytesAvailable() > 0 || node->socket.canReadLine();
+        });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(challenged(), 8, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        server->log().contains("8 connections from 127.0.0.2 not authenticated yet"), 5000);
+    QVERIFY(join("term1"));
+}
+
+void TestKavixServerGuard::lockouts_data()
+{
+    // Wrong answers for term1, each "ADDRESS" (one per failure), then a right
+    // answer from `rightFrom`.
+    QTest::addColumn<QStringList>("wrongFrom");
+    QTest::addColumn<QString>("rightFrom");
+    QTest::addColumn<bool>("admitted");
+    const QStringList fiveFromTwo(5, QStringLiteral("127.0.0.2"));
+    QTest::newRow("5 from .2, right from .1") << fiveFromTwo << "127.0.0.1" << true;
+    QTest::newRow("5 from .2, right from .2") << fiveFromTwo << "127.0.0.2" << false;
+    QTest::newRow("30 from .2, right from .1")
+        << QStringList(30, QStringLiteral("127.0.0.2")) << "127.0.0.1" << true;
+    QTest::newRow("4 from .2, right from .2")
+        << QStringList(4, QStringLiteral("127.0.0.2")) << "127.0.0.2" << true;
+    // Spread over addresses: the name is refused to those that failed only.
+    const QStringList spread{"127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    QTest::newRow("spread, right from .3") << spread << "127.0.0.3" << false;
+    QTest::newRow("spread, right from .5") << spread << "127.0.0.5" << true;
+}
+
+// A keyless client answering wrongly in a node's name locks out its own
+// address, not the node.
+void TestKavixServerGuard::lockouts()
+{
+    QFETCH(QStringList, wrongFrom);
+    QFETCH(QString, rightFrom);
+    QFETCH(bool, admitted);
+    QVERIFY(startServer({"--lockout", "60000"}));
+    for (const QString &source : wrongFrom) {
         RawNode guess;
-        QVERIFY(!guess.join(server->port(), "term1", {QStringLiteral("guess%1").arg(i)}));
+        QVERIFY(!guess.join(server->port(), "term1", {QStringLiteral("guess")}, source));
     }
     RawNode right;
-    QVERIFY(!right.join(server->port(), "term1", keysOf("term1")));
-    QVERIFY(server->log().contains("refusing term1 for 2000 ms: 5 failed answers"));
-    // Another name is not affected, and the lock ends.
-    QVERIFY(join("term2"));
-    std::unique_ptr<NodeLink> term1;
-    QTRY_VERIFY_WITH_TIMEOUT((term1 = join("term1")) != nullptr, 10000);
+    QCOMPARE(right.join(server->port(), "term1", keysOf("term1"), rightFrom), admitted);
+    if (wrongFrom.size() >= 5)
+        QVERIFY(server->log().contains(QRegularExpression("refusing .* for 60000 ms: 5 failed")));
+}
+
+// Cycling challenges until one selects the key of a seen answer: closing
+// without an answer counts as a failure for the address.
+void TestKavixServerGuard::unansweredChallengesCount()
+{
+    QVERIFY(startServer({"--lockout", "60000"}));
+    for (int i = 0; i < 5; ++i) {
+        RawNode cycler;
+        QVERIFY(cycler.open(server->port(), "127.0.0.2"));
+        QVERIFY(QTest::qWaitFor([&] { return cycler.socket.canReadLine(); }, 5000));
+        cycler.socket.abort();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains("refusing 127.0.0.2 for 60000 ms"), 5000);
+    RawNode replay;
+    QVERIFY(!replay.join(server->port(), "term1", keysOf("term1"), "127.0.0.2"));
+    RawNode elsewhere;
+    QVERIFY(elsewhere.join(server->port(), "term1", keysOf("term1")));
 }
 
 void TestKavixServerGuard::acceptPausesWithoutDescriptors()
@@ -298,7 +379,11 @@ void TestKavixServerGuard::keysSentAsLinesNotLogged()
         term1->sendLine(QStringLiteral("vb1>term1 ") + key);
     }
     term1->sendLine("term1>term1 end");
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 10000);
+    // The lines to nobody are answered as not delivered, without the key.
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 10000);
+    QCOMPARE(received.last().first().toString(), QStringLiteral("term1>term1 end"));
+    QCOMPARE(received.first().first().toString(),
+             QStringLiteral("System>term1 Er:node nobody is not connected"));
     // The counts of the second of each kind follow a second later.
     QTRY_COMPARE_WITH_TIMEOUT(server->log().count("more like this"), 3, 10000);
     const QString log = server->log();

@@ -1,33 +1,32 @@
 #include "kavixserver/kavixserver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QSet>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include "common/keyfile.h"
+#include "kavixserver/listener.h"
 #include "kavixserver/loglimiter.h"
 #include "kavixserver/peer.h"
 #include "kavixserver/routeheader.h"
+#include "kavixserver/routeview.h"
 #include "kavixserver/serverlog.h"
 
 namespace {
 
 const QString systemNode = QStringLiteral("System");
-
-QString nodePart(const QString &name)
-{
-    return name.section(QLatin1Char('.'), 0, 0);
-}
+const QByteArrayView systemBytes("System");
+const qsizetype maxSendVerdicts = 4096;
 
 bool isValidNodeName(const QString &name)
 {
@@ -38,14 +37,41 @@ bool isValidNodeName(const QString &name)
     });
 }
 
+bool same(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
+QByteArray rawKey(QByteArrayView bytes)
+{
+    return QByteArray::fromRawData(bytes.data(), bytes.size());
+}
+
+// The connection's far end; an IPv4 address seen through IPv6 counts as itself.
+bool peerOf(int descriptor, QHostAddress *address, quint16 *port)
+{
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr *>(&storage), &size) != 0)
+        return false;
+    address->setAddress(reinterpret_cast<const sockaddr *>(&storage));
+    bool isV4 = false;
+    const quint32 v4 = address->toIPv4Address(&isV4);
+    if (isV4)
+        address->setAddress(v4);
+    *port = storage.ss_family == AF_INET6
+                ? ntohs(reinterpret_cast<const sockaddr_in6 *>(&storage)->sin6_port)
+                : ntohs(reinterpret_cast<const sockaddr_in *>(&storage)->sin_port);
+    return true;
+}
+
 } // namespace
 
 KavixServer::KavixServer(Options options, QObject *parent)
-    : QObject(parent), options(std::move(options)), listener(new QTcpServer(this)),
-      limitedLog(new LogLimiter(1000, this))
+    : QObject(parent), options(std::move(options)), listener(new Listener(this)),
+      limitedLog(new LogLimiter(1000, this)), lockouts(this->options.lockoutMs)
 {
-    clock.start();
-    connect(listener, &QTcpServer::newConnection, this, &KavixServer::acceptConnections);
+    connect(listener, &Listener::accepted, this, &KavixServer::acceptConnection);
     connect(listener, &QTcpServer::acceptError, this, &KavixServer::acceptFailed);
 }
 
@@ -102,34 +128,46 @@ void KavixServer::loadKeys()
     serverLog(tr("keys for %1 node(s) in %2").arg(keysByNode.size()).arg(dir.absolutePath()));
 }
 
-void KavixServer::acceptConnections()
+QString KavixServer::whyNotAccepted(const QString &host) const
 {
-    while (QTcpSocket *socket = listener->nextPendingConnection()) {
-        QString full;
-        if (peers.size() >= maxConnections)
-            full = tr("%1 connections already open").arg(peers.size());
-        else if (unauthenticatedCount() >= options.maxUnauthenticated)
-            full = tr("%1 connections not authenticated yet").arg(options.maxUnauthenticated);
-        if (!full.isEmpty()) {
-            const QString host = socket->peerAddress().toString();
-            limitedLog->log(QStringLiteral("refused connection"), host, [&] {
-                return tr("refusing a connection from %1: %2").arg(host, full);
-            });
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
+    if (peers.size() >= maxConnections)
+        return tr("%1 connections already open").arg(peers.size());
+    if (unauthenticated >= options.maxUnauthenticated)
+        return tr("%1 connections not authenticated yet").arg(options.maxUnauthenticated);
+    if (unauthenticatedByHost.value(host) >= options.maxUnauthenticatedPerAddress)
+        return tr("%1 connections from %2 not authenticated yet")
+            .arg(options.maxUnauthenticatedPerAddress)
+            .arg(host);
+    return QString();
+}
+
+void KavixServer::acceptConnection(qintptr descriptor)
+{
+    const int fd = int(descriptor);
+    QHostAddress from;
+    quint16 fromPort = 0;
+    const QString full = peerOf(fd, &from, &fromPort) ? whyNotAccepted(from.toString())
+                                                      : tr("the connection is gone");
+    if (!full.isEmpty()) {
+        const QString host = from.toString();
+        limitedLog->log(QStringLiteral("refused connection"), host,
+                        [&] { return tr("refusing a connection from %1: %2").arg(host, full); });
+        ::close(fd);
+    } else {
         const qint64 challenge = options.fixedChallenge.value_or(
             QRandomGenerator::global()->bounded(0, std::numeric_limits<int>::max()));
-        auto *peer = new Peer(socket, challenge,
-                              {options.maxLineBytes, options.authTimeoutMs, options.stallTimeoutMs},
+        auto *peer = new Peer(fd, from, fromPort, challenge,
+                              {options.maxLineBytes, options.authTimeoutMs, options.stallTimeoutMs,
+                               options.queueBytes},
                               limitedLog, this);
         peers << peer;
+        ++unauthenticated;
+        ++unauthenticatedByHost[peer->host()];
         limitedLog->log(QStringLiteral("connection"), peer->host(),
                         [&] { return tr("connection from %1").arg(peer->label()); });
+        peer->setLineHandler([this](Peer *p, QByteArrayView line) { route(p, line); });
         connect(peer, &Peer::answered, this, &KavixServer::authenticate);
-        connect(peer, &Peer::lineReceived, this, &KavixServer::route);
-        connect(peer, &Peer::caughtUp, this, &KavixServer::caughtUp);
+        connect(peer, &Peer::roundDone, this, &KavixServer::flushAll);
         connect(peer, &Peer::gone, this, &KavixServer::forget);
     }
     if (descriptorsLeft() < spareDescriptors)
@@ -176,63 +214,37 @@ int KavixServer::descriptorsLeft() const
         qMin<rlim_t>(limit.rlim_cur - static_cast<rlim_t>(lowest), spareDescriptors));
 }
 
-int KavixServer::unauthenticatedCount() const
-{
-    return static_cast<int>(std::count_if(peers.cbegin(), peers.cend(),
-                                          [](const Peer *p) { return !p->isAuthenticated(); }));
-}
-
-bool KavixServer::isLockedOut(const QString &node)
-{
-    const auto found = failures.find(node);
-    if (found == failures.end() || found->lockedUntil < 0)
-        return false;
-    if (clock.elapsed() < found->lockedUntil)
-        return true;
-    failures.erase(found);
-    return false;
-}
-
-// Only names with keys are counted, so the table stays as small as the key files.
-void KavixServer::noteFailure(const QString &node)
-{
-    if (!keysByNode.contains(node))
-        return;
-    const qint64 now = clock.elapsed();
-    Failures &f = failures[node];
-    f.times.removeIf([&](qint64 t) { return now - t >= options.lockoutMs; });
-    f.times << now;
-    if (f.times.size() < lockoutFailures)
-        return;
-    f.times.clear();
-    f.lockedUntil = now + options.lockoutMs;
-    serverLog(tr("refusing %1 for %2 ms: %3 failed answers within %2 ms")
-                  .arg(node)
-                  .arg(options.lockoutMs)
-                  .arg(lockoutFailures));
-}
-
 // Why the answer is refused, or an empty text.
 QString KavixServer::refusal(Peer *peer, const QString &node, const QString &key)
 {
     const auto known = keysByNode.constFind(node);
-    if (known == keysByNode.cend())
+    const QString keyed = known == keysByNode.cend() ? QString() : node;
+    const QString locked = lockouts.refusal(peer->host(), keyed);
+    if (!locked.isEmpty())
+        return locked;
+    QString reason;
+    if (keyed.isEmpty())
         // The name is not logged: a confused client may have sent its key first.
-        return tr("unknown node");
-    if (isLockedOut(node))
-        return tr("%1 is locked out after failed answers").arg(node);
-    if (key != keyForChallenge(*known, peer->challenge())) {
-        noteFailure(node);
-        return tr("wrong key for %1").arg(node);
+        reason = tr("unknown node");
+    else if (key != keyForChallenge(*known, peer->challenge()))
+        reason = tr("wrong key for %1").arg(node);
+    if (!reason.isEmpty()) {
+        const QString lockedNow = lockouts.noteFailure(peer->host(), keyed);
+        if (!lockedNow.isEmpty())
+            serverLog(lockedNow);
+        return reason;
     }
     // The key was right: a node that reconnects early is not locked out.
-    if (peerByNode.contains(node))
+    if (peerByNode.contains(node.toUtf8()))
         return tr("%1 is already connected").arg(node);
     return QString();
 }
 
 void KavixServer::authenticate(Peer *peer, const QString &node, const QString &key)
 {
+    --unauthenticated;
+    if (--unauthenticatedByHost[peer->host()] <= 0)
+        unauthenticatedByHost.remove(peer->host());
     const QString reason = refusal(peer, node, key);
     if (!reason.isEmpty()) {
         limitedLog->log(QStringLiteral("refused"), peer->host(),
@@ -240,28 +252,69 @@ void KavixServer::authenticate(Peer *peer, const QString &node, const QString &k
         peer->refuse(QByteArrayLiteral("Er:auth refused"));
         return;
     }
-    failures.remove(node);
-    peerByNode.insert(node, peer);
+    lockouts.noteSuccess(node);
+    peerByNode.insert(node.toUtf8(), peer);
     peer->accept(node, "Ok:auth " + node.toUtf8());
     serverLog(tr("authenticated %1").arg(peer->label()));
 }
 
 // The line's start for the log, unless it holds a key.
-QString KavixServer::excerpt(const QByteArray &line) const
+QString KavixServer::excerpt(QByteArrayView line) const
 {
-    const QString text = logExcerpt(line);
-    const QString simplified = QString::fromUtf8(line).simplified();
+    const QByteArray bytes = line.toByteArray();
+    const QString text = logExcerpt(bytes);
+    const QString simplified = QString::fromUtf8(bytes).simplified();
     for (const QString &key : allKeys)
         if (text.contains(key) || simplified == key)
             return tr("(%1 bytes holding a key, not shown)").arg(line.size());
     return text;
 }
 
-void KavixServer::route(Peer *peer, const QByteArray &line)
+template <typename... Parts> void KavixServer::queueTo(Peer *target, const Parts &...parts)
+{
+    if (target->queue(parts...))
+        pending << target;
+}
+
+void KavixServer::route(Peer *peer, QByteArrayView line)
+{
+    if (!routeFast(peer, line))
+        routePlain(peer, line);
+}
+
+// Plain lines from their own node, as nearly all are: from the bytes, without
+// decoding them.
+bool KavixServer::routeFast(Peer *peer, QByteArrayView line)
+{
+    RouteView view;
+    if (!RouteView::scan(line, &view) || !same(view.fromNode, peer->nodeBytes()))
+        return false;
+    if (same(view.toNode, systemBytes)) {
+        // Events fan out from the bytes too; "flgon" and the rest are rare.
+        if (!view.simple || !view.body.startsWith('_'))
+            return false;
+        QByteArrayView body = view.body;
+        QByteArrayView mark;
+        if (body.startsWith("_Ev")) {
+            body = body.sliced(3);
+            if (!body.startsWith('_'))
+                mark = "_";
+        }
+        // Too short to be an event: the plain path says so in the log.
+        if (mark.size() + body.size() < 2)
+            return false;
+        publish(view.from, mark, body);
+        return true;
+    }
+    deliver(peer, view.from, view.to, view.toNode, line);
+    return true;
+}
+
+void KavixServer::routePlain(Peer *peer, QByteArrayView line)
 {
     if (line.trimmed().isEmpty())
         return;
-    const RouteHeader header = RouteHeader::parse(line);
+    const RouteHeader header = RouteHeader::parse(line.toByteArray());
     if (!header.valid) {
         limitedLog->log(QStringLiteral("malformed"), peer->node(), [&] {
             return tr("dropped line from %1: not SENDER>RECEIVER COMMAND: %2")
@@ -280,52 +333,52 @@ void KavixServer::route(Peer *peer, const QByteArray &line)
         serveSystem(peer, header, line);
         return;
     }
-    if (!rules.maySend(header.fromNode, header.toNode)) {
+    const QByteArray from = header.from.toUtf8();
+    const QByteArray to = header.to.toUtf8();
+    deliver(peer, from, to, header.toNode.toUtf8(), line);
+}
+
+bool KavixServer::maySend(Peer *peer, QByteArrayView toNode)
+{
+    if (!rules.isActive())
+        return true;
+    const QByteArray pair = QByteArray(peer->nodeBytes()).append('>').append(toNode);
+    const auto found = sendVerdicts.constFind(pair);
+    if (found != sendVerdicts.cend())
+        return *found;
+    if (sendVerdicts.size() >= maxSendVerdicts)
+        sendVerdicts.clear();
+    const bool verdict = rules.maySend(peer->node(), QString::fromUtf8(toNode));
+    sendVerdicts.insert(pair, verdict);
+    return verdict;
+}
+
+void KavixServer::deliver(Peer *peer, QByteArrayView from, QByteArrayView to, QByteArrayView toNode,
+                          QByteArrayView line)
+{
+    if (!maySend(peer, toNode)) {
         limitedLog->log(QStringLiteral("not allowed"), peer->node(), [&] {
             return tr("refused line from %1 to %2: not allowed by the access rules")
-                .arg(header.from, header.to);
+                .arg(QString::fromUtf8(from), QString::fromUtf8(to));
         });
-        replyFromSystem(peer, header.from,
-                        QStringLiteral("Er:not allowed to send to ") + header.to);
+        replyFromSystem(peer, from, QByteArray("Er:not allowed to send to ").append(to));
         return;
     }
-    Peer *target = peerByNode.value(header.toNode);
-    if (!target) {
+    Peer *target = peerByNode.value(rawKey(toNode));
+    if (!target || !target->isAuthenticated()) {
         limitedLog->log(QStringLiteral("not connected"), peer->node(), [&] {
-            return tr("dropped line from %1: node %2 is not connected: %3")
-                .arg(peer->node(), header.toNode, excerpt(line));
+            return tr("could not deliver a line from %1: node %2 is not connected: %3")
+                .arg(peer->node(), QString::fromUtf8(toNode), excerpt(line));
         });
+        replyFromSystem(peer, from, QByteArray("Er:node ").append(to).append(" is not connected"));
         return;
     }
-    deliver(peer, target, line);
+    queueTo(target, line);
 }
 
-// A receiver that is behind holds its senders back until it has caught up.
-void KavixServer::deliver(Peer *sender, Peer *target, const QByteArray &line)
+void KavixServer::serveSystem(Peer *peer, const RouteHeader &header, QByteArrayView line)
 {
-    target->sendLine(line);
-    if (!target->isBehind() || waiting.contains(target, sender))
-        return;
-    waiting.insert(target, sender);
-    sender->holdBack();
-    limitedLog->log(QStringLiteral("held back"), sender->node(), [&] {
-        return tr("holding back %1: %2 has more than %3 bytes unread")
-            .arg(sender->label(), target->label())
-            .arg(Peer::highWaterBytes);
-    });
-}
-
-void KavixServer::caughtUp(Peer *target)
-{
-    const QList<Peer *> senders = waiting.values(target);
-    waiting.remove(target);
-    for (Peer *sender : senders)
-        if (!std::any_of(waiting.cbegin(), waiting.cend(), [&](Peer *p) { return p == sender; }))
-            sender->goOn();
-}
-
-void KavixServer::serveSystem(Peer *peer, const RouteHeader &header, const QByteArray &line)
-{
+    const QByteArray from = header.from.toUtf8();
     if (header.cmd.startsWith(QLatin1Char('_'))) {
         QString body = header.body;
         if (body.startsWith(QLatin1String("_Ev"))) {
@@ -339,7 +392,7 @@ void KavixServer::serveSystem(Peer *peer, const RouteHeader &header, const QByte
             });
             return;
         }
-        publish(peer, header.from, body);
+        publish(from, QByteArrayView(), body.toUtf8());
         return;
     }
     if (header.cmd.startsWith(QLatin1Char('@'))) {
@@ -360,93 +413,101 @@ void KavixServer::serveSystem(Peer *peer, const RouteHeader &header, const QByte
     limitedLog->log(QStringLiteral("unknown System command"), peer->node(), [&] {
         return tr("unknown System command from %1: %2").arg(header.from, excerpt(line));
     });
-    replyFromSystem(peer, header.from,
-                    QLatin1Char('@') + header.cmd + QStringLiteral(" Er:unknown command"));
+    replyFromSystem(peer, from, '@' + header.cmd.toUtf8() + " Er:unknown command");
 }
 
 void KavixServer::subscribe(Peer *peer, const RouteHeader &header)
 {
+    const QByteArray from = header.from.toUtf8();
     const QString &target = header.firstParam;
     if (target.isEmpty()) {
-        replyFromSystem(peer, header.from, QStringLiteral("@flgon Er:no node given"));
+        replyFromSystem(peer, from, "@flgon Er:no node given");
         return;
     }
-    if (!rules.mayWatch(peer->node(), nodePart(target))) {
+    if (!rules.mayWatch(peer->node(), target.section(QLatin1Char('.'), 0, 0))) {
         limitedLog->log(QStringLiteral("not allowed"), peer->node(), [&] {
             return tr("refused subscription of %1 to %2: not allowed by the access rules")
                 .arg(header.from, target);
         });
-        replyFromSystem(peer, header.from, QStringLiteral("Er:not allowed to watch ") + target);
+        replyFromSystem(peer, from, "Er:not allowed to watch " + target.toUtf8());
         return;
     }
-    const auto same = [&](const Subscription &s) {
-        return s.subscriber == header.from && s.target == target;
-    };
-    if (std::none_of(subscriptions.cbegin(), subscriptions.cend(), same)) {
-        const auto ofNode =
-            std::count_if(subscriptions.cbegin(), subscriptions.cend(), [&](const Subscription &s) {
-                return nodePart(s.subscriber) == peer->node();
-            });
-        if (ofNode >= maxSubscriptionsPerNode) {
-            limitedLog->log(QStringLiteral("too many subscriptions"), peer->node(), [&] {
-                return tr("refused subscription of %1: too many").arg(header.from);
-            });
-            replyFromSystem(peer, header.from, QStringLiteral("@flgon Er:too many subscriptions"));
-            return;
-        }
-        subscriptions << Subscription{header.from, target};
+    if (subscriptions.add(peer, from, target.toUtf8()) == SubscriptionIndex::TooMany) {
+        limitedLog->log(QStringLiteral("too many subscriptions"), peer->node(), [&] {
+            return tr("refused subscription of %1: too many").arg(header.from);
+        });
+        replyFromSystem(peer, from, "@flgon Er:too many subscriptions");
+        return;
     }
-    replyFromSystem(peer, header.from, QStringLiteral("@flgon ") + target);
+    replyFromSystem(peer, from, "@flgon " + target.toUtf8());
 }
 
 void KavixServer::unsubscribe(Peer *peer, const RouteHeader &header)
 {
-    const QString &target = header.firstParam;
-    subscriptions.removeIf(
-        [&](const Subscription &s) { return s.subscriber == header.from && s.target == target; });
-    replyFromSystem(peer, header.from, QStringLiteral("@flgoff ") + target);
+    const QByteArray from = header.from.toUtf8();
+    const QByteArray target = header.firstParam.toUtf8();
+    subscriptions.remove(peer, from, target);
+    replyFromSystem(peer, from, "@flgoff " + target);
 }
 
-void KavixServer::publish(Peer *publisher, const QString &sender, const QString &body)
+// Once per connection, whichever and however many of its sub-nodes asked.
+void KavixServer::publish(QByteArrayView sender, QByteArrayView mark, QByteArrayView body)
 {
-    // Once per connection, whichever and however many of its sub-nodes asked.
-    const QString senderNode = nodePart(sender);
-    QSet<QString> reached;
-    for (const Subscription &s : std::as_const(subscriptions)) {
-        if (s.target != sender && s.target != senderNode)
+    const qsizetype dot = sender.indexOf('.');
+    const QByteArrayView senderNode = dot < 0 ? sender : sender.first(dot);
+    ++walk;
+    for (const QByteArrayView watched : {sender, senderNode}) {
+        const SubscriptionIndex::List *watchers = subscriptions.watchersOf(watched);
+        if (!watchers)
             continue;
-        const QString node = nodePart(s.subscriber);
-        if (reached.contains(node))
-            continue;
-        reached.insert(node);
-        if (Peer *target = peerByNode.value(node))
-            deliver(publisher, target,
-                    (sender + QLatin1Char('>') + node + QLatin1Char(' ') + body).toUtf8());
+        for (const SubscriptionIndex::Subscription &s : *watchers) {
+            if (s.peer->mark == walk)
+                continue;
+            s.peer->mark = walk;
+            queueTo(s.peer, sender, '>', s.peer->nodeBytes(), ' ', mark, body);
+        }
+        if (dot < 0)
+            break;
     }
 }
 
-void KavixServer::replyFromSystem(Peer *peer, const QString &to, const QString &text)
+void KavixServer::replyFromSystem(Peer *peer, QByteArrayView to, QByteArrayView text)
 {
-    deliver(peer, peer, (systemNode + QLatin1Char('>') + to + QLatin1Char(' ') + text).toUtf8());
+    queueTo(peer, systemBytes, '>', to, ' ', text);
 }
 
-void KavixServer::forget(Peer *peer)
+// One write per receiver for everything a round of reading gave it.
+void KavixServer::flushAll()
+{
+    // A flush never ends a peer at once, so the list stays as it is.
+    for (Peer *peer : std::as_const(pending))
+        peer->flush();
+    pending.clear();
+}
+
+void KavixServer::forget(Peer *peer, bool unanswered)
 {
     // Once only: the peer is released after this.
     if (!peers.removeOne(peer))
         return;
-    const QString node = peer->node();
-    if (!node.isEmpty() && peerByNode.value(node) == peer) {
-        peerByNode.remove(node);
-        subscriptions.removeIf(
-            [&](const Subscription &s) { return nodePart(s.subscriber) == node; });
+    pending.removeAll(peer);
+    const QString host = peer->host();
+    // Cycling challenges until one fits a seen answer costs the address as
+    // much as a wrong answer.
+    if (unanswered) {
+        --unauthenticated;
+        if (--unauthenticatedByHost[host] <= 0)
+            unauthenticatedByHost.remove(host);
+        const QString lockedNow = lockouts.noteFailure(host, QString());
+        if (!lockedNow.isEmpty())
+            serverLog(lockedNow);
     }
-    // Its senders go on, now that no line can reach it; it waits for no one.
-    for (auto it = waiting.begin(); it != waiting.end();)
-        it = it.value() == peer ? waiting.erase(it) : std::next(it);
-    caughtUp(peer);
+    const QByteArray node = peer->nodeBytes();
+    if (!node.isEmpty() && peerByNode.value(node) == peer)
+        peerByNode.remove(node);
+    subscriptions.removeAll(peer);
     if (node.isEmpty())
-        limitedLog->log(QStringLiteral("disconnected"), peer->host(),
+        limitedLog->log(QStringLiteral("disconnected"), host,
                         [&] { return tr("disconnected %1").arg(peer->label()); });
     else
         serverLog(tr("disconnected %1").arg(peer->label()));

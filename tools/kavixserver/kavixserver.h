@@ -2,22 +2,25 @@
 
 #include <optional>
 
-#include <QElapsedTimer>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
-#include <QMultiHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "kavixserver/accessrules.h"
+#include "kavixserver/lockoutbook.h"
+#include "kavixserver/subscriptionindex.h"
 
+class Listener;
 class LogLimiter;
-class QTcpServer;
 class Peer;
 struct RouteHeader;
+struct RouteView;
 
 // Routes text lines between authenticated nodes and serves the node "System":
 // subscriptions ("flgon", "flgoff") and the fan-out of event lines.
@@ -34,10 +37,14 @@ public:
         int authTimeoutMs = 5000;
         qsizetype maxLineBytes = 64 * 1024;
         int stallTimeoutMs = 60000;
-        // Connections that have not authenticated yet, at most at once.
+        // Unsent bytes kept per receiver; beyond, its oldest lines are lost.
+        qsizetype queueBytes = 1024 * 1024;
+        // Connections that have not authenticated yet, at most at once, and
+        // at most from one address.
         int maxUnauthenticated = 64;
-        // After lockoutFailures failed answers for a node within this time,
-        // its name is refused for this time.
+        int maxUnauthenticatedPerAddress = 8;
+        // After LockoutBook::maxFailures failed answers within this time from
+        // an address, or for a name, they are refused for this time.
         int lockoutMs = 10000;
         // Empty: every node may send to and watch every other.
         QString aclFile;
@@ -47,7 +54,6 @@ public:
 
     static constexpr int maxConnections = 1024;
     static constexpr int maxSubscriptionsPerNode = 4096;
-    static constexpr int lockoutFailures = 5;
     // How long accepting pauses when the process is out of descriptors.
     static constexpr int acceptPauseMs = 100;
     // Descriptors kept free: below this many, accepting pauses.
@@ -60,53 +66,47 @@ public:
     QHostAddress address() const;
 
 private:
-    struct Subscription
-    {
-        QString subscriber;
-        QString target;
-    };
-
-    struct Failures
-    {
-        QList<qint64> times;
-        qint64 lockedUntil = -1;
-    };
-
     void loadKeys();
-    void acceptConnections();
+    void acceptConnection(qintptr descriptor);
+    QString whyNotAccepted(const QString &host) const;
     void acceptFailed();
     void pauseAccepting(const QString &why);
     int descriptorsLeft() const;
-    int unauthenticatedCount() const;
     QString refusal(Peer *peer, const QString &node, const QString &key);
-    bool isLockedOut(const QString &node);
-    void noteFailure(const QString &node);
     void authenticate(Peer *peer, const QString &node, const QString &key);
-    void deliver(Peer *sender, Peer *target, const QByteArray &line);
-    void caughtUp(Peer *target);
-    QString excerpt(const QByteArray &line) const;
-    void route(Peer *peer, const QByteArray &line);
-    void serveSystem(Peer *peer, const RouteHeader &header, const QByteArray &line);
+    QString excerpt(QByteArrayView line) const;
+    void route(Peer *peer, QByteArrayView line);
+    bool routeFast(Peer *peer, QByteArrayView line);
+    void routePlain(Peer *peer, QByteArrayView line);
+    bool maySend(Peer *peer, QByteArrayView toNode);
+    void deliver(Peer *peer, QByteArrayView from, QByteArrayView to, QByteArrayView toNode,
+                 QByteArrayView line);
+    void serveSystem(Peer *peer, const RouteHeader &header, QByteArrayView line);
     void subscribe(Peer *peer, const RouteHeader &header);
     void unsubscribe(Peer *peer, const RouteHeader &header);
-    void publish(Peer *publisher, const QString &sender, const QString &body);
-    void replyFromSystem(Peer *peer, const QString &to, const QString &text);
-    void forget(Peer *peer);
+    void publish(QByteArrayView sender, QByteArrayView mark, QByteArrayView body);
+    void replyFromSystem(Peer *peer, QByteArrayView to, QByteArrayView text);
+    template <typename... Parts> void queueTo(Peer *target, const Parts &...parts);
+    void flushAll();
+    void forget(Peer *peer, bool unanswered);
 
     Options options;
-    QTcpServer *listener;
+    Listener *listener;
     bool acceptPaused = false;
     LogLimiter *limitedLog;
     AccessRules rules;
+    LockoutBook lockouts;
     QHash<QString, QStringList> keysByNode;
     // Every key of every node, so that none is ever logged.
     QSet<QString> allKeys;
-    QElapsedTimer clock;
-    QHash<QString, Failures> failures;
-    // Senders that wait for a receiver that is behind: receiver -> senders.
-    QMultiHash<Peer *, Peer *> waiting;
     QList<Peer *> peers;
-    QHash<QString, Peer *> peerByNode;
-    // In order of subscription, so fan-out order is predictable.
-    QList<Subscription> subscriptions;
+    QHash<QString, int> unauthenticatedByHost;
+    int unauthenticated = 0;
+    QHash<QByteArray, Peer *> peerByNode;
+    SubscriptionIndex subscriptions{maxSubscriptionsPerNode};
+    // Peers with lines queued in this round: one write each at its end.
+    QList<Peer *> pending;
+    quint64 walk = 0;
+    // Verdicts of the access rules per sender and receiver node, bounded.
+    QHash<QByteArray, bool> sendVerdicts;
 };

@@ -46,16 +46,26 @@ int main(int argc, char *argv[])
         QStringLiteral("N"), QStringLiteral("65536"));
     const QCommandLineOption stallTimeoutOption(
         QStringLiteral("stall-timeout"),
-        QStringLiteral("Drop a node that reads none of its waiting lines for MS (60000); while\n"
-                       "it is behind, the nodes sending to it wait."),
+        QStringLiteral("Drop a node that reads none of its waiting lines for MS (60000)."),
         QStringLiteral("MS"), QStringLiteral("60000"));
+    const QCommandLineOption maxQueueOption(
+        QStringLiteral("max-queue"),
+        QStringLiteral("Keep at most N unsent bytes for a node (1048576, at least two lines);\n"
+                       "beyond, its oldest lines are lost. Nobody waits for a slow reader."),
+        QStringLiteral("N"), QStringLiteral("1048576"));
     const QCommandLineOption maxUnauthenticatedOption(
         QStringLiteral("max-unauthenticated"),
         QStringLiteral("At most N connections not authenticated yet (64)."), QStringLiteral("N"),
         QStringLiteral("64"));
+    const QCommandLineOption maxPerAddressOption(
+        QStringLiteral("max-unauthenticated-per-address"),
+        QStringLiteral("At most N of them from one address (8)."), QStringLiteral("N"),
+        QStringLiteral("8"));
     const QCommandLineOption lockoutOption(
         QStringLiteral("lockout"),
-        QStringLiteral("After 5 failed answers for a node within MS, refuse it for MS (10000)."),
+        QStringLiteral("After 5 failed answers from an address within MS, refuse it for MS;\n"
+                       "after 5 for a node name, refuse that name to the addresses that failed\n"
+                       "(10000). A challenge left unanswered counts as a failed answer."),
         QStringLiteral("MS"), QStringLiteral("10000"));
     const QCommandLineOption aclOption(
         QStringLiteral("acl"),
@@ -67,8 +77,8 @@ int main(int argc, char *argv[])
         QStringLiteral("challenge"), QStringLiteral("Send this challenge every time (testing)."),
         QStringLiteral("N"));
     parser.addOptions({listenOption, portOption, keysOption, authTimeoutOption, maxLineOption,
-                       stallTimeoutOption, maxUnauthenticatedOption, lockoutOption, aclOption,
-                       challengeOption});
+                       stallTimeoutOption, maxQueueOption, maxUnauthenticatedOption,
+                       maxPerAddressOption, lockoutOption, aclOption, challengeOption});
     parser.process(app);
 
     KavixServer::Options options;
@@ -96,6 +106,11 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("not a time: ") + parser.value(stallTimeoutOption));
     if (!positive(maxUnauthenticatedOption, &options.maxUnauthenticated))
         return usageError(QStringLiteral("not a count: ") + parser.value(maxUnauthenticatedOption));
+    options.queueBytes = parser.value(maxQueueOption).toLongLong(&ok);
+    if (!ok || options.queueBytes <= 0)
+        return usageError(QStringLiteral("not a byte count: ") + parser.value(maxQueueOption));
+    if (!positive(maxPerAddressOption, &options.maxUnauthenticatedPerAddress))
+        return usageError(QStringLiteral("not a count: ") + parser.value(maxPerAddressOption));
     if (!positive(lockoutOption, &options.lockoutMs))
         return usageError(QStringLiteral("not a time: ") + parser.value(lockoutOption));
     options.aclFile = parser.value(aclOption);

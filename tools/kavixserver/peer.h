@@ -1,28 +1,31 @@
 #pragma once
 
-#include <QByteArrayList>
+#include <functional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
-#include "common/linereader.h"
+#include "kavixserver/linecutter.h"
+#include "kavixserver/linequeue.h"
 
 class LogLimiter;
-class QTcpSocket;
+class QSocketNotifier;
 class QTimer;
 
-// One connection to the server: cuts its input into bounded lines, guards the
-// time and bytes before authentication, and stops taking lines while a
-// receiver of them is behind (back-pressure instead of unbounded queues).
+// One connection to the server on its own descriptor: cuts its input into
+// bounded lines, guards the time and bytes before authentication, and keeps
+// the lines for it in a bounded queue of its own, so that a slow reader
+// only ever loses its own oldest lines and holds nobody back.
 class Peer : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr qsizetype maxAnswerBytes = 4 * 1024;
-    // Past this many unsent bytes, whoever sends to the peer waits; below the
-    // low-water mark they go on.
-    static constexpr qint64 highWaterBytes = 1024 * 1024;
-    static constexpr qint64 lowWaterBytes = 256 * 1024;
 
     struct Limits
     {
@@ -30,59 +33,87 @@ public:
         int authTimeoutMs = 5000;
         // A peer with lines waiting that reads nothing for this long is cut off.
         int stallTimeoutMs = 60000;
+        // Unsent bytes kept for the peer; the oldest lines beyond are lost.
+        qsizetype queueBytes = 1024 * 1024;
     };
 
-    Peer(QTcpSocket *socket, qint64 challenge, const Limits &limits, LogLimiter *log,
-         QObject *parent = nullptr);
+    using LineHandler = std::function<void(Peer *, QByteArrayView)>;
+
+    Peer(int descriptor, const QHostAddress &address, quint16 port, qint64 challenge,
+         const Limits &limits, LogLimiter *log, QObject *parent = nullptr);
+    ~Peer() override;
 
     qint64 challenge() const { return challengeNumber; }
     QString node() const { return nodeName; }
+    const QByteArray &nodeBytes() const { return nodeUtf8; }
     bool isAuthenticated() const { return state == Authenticated; }
-    bool isBehind() const;
+    bool isChallenged() const { return state == Challenged; }
     // The node once authenticated, the address before.
     QString label() const;
-    // The remote host, without its port: one sender for the log.
+    // The remote host, without its port: one source for lock-outs and the log.
     QString host() const { return hostName; }
 
+    // Every line once authenticated, with a carriage return at its end cut off.
+    void setLineHandler(LineHandler handler) { lineHandler = std::move(handler); }
     void accept(const QString &node, const QByteArray &verdict);
     void refuse(const QByteArray &verdict);
-    void sendLine(const QByteArray &line);
+    // Queues one line made of the parts; true when the peer had nothing to
+    // send before, so that the caller flushes it at the end of its round.
+    template <typename... Parts> bool queue(const Parts &...parts)
+    {
+        if (state != Authenticated)
+            return false;
+        const bool wasEmpty = out.isEmpty();
+        if (const int lost = out.append(parts...))
+            noteLost(lost);
+        if (wasEmpty)
+            startStallWatch();
+        return wasEmpty;
+    }
+    // One write of what is queued; the rest waits for the socket.
+    void flush();
     void drop(const QString &why);
-    // Stops and resumes taking lines from this peer.
-    void holdBack();
-    void goOn();
+
+    // Set by whoever walks the peers, to reach each once per walk.
+    quint64 mark = 0;
 
 signals:
     void answered(Peer *peer, const QString &node, const QString &key);
-    void lineReceived(Peer *peer, const QByteArray &line);
-    // Fewer than lowWaterBytes are unsent again after the peer was behind.
-    void caughtUp(Peer *peer);
-    void gone(Peer *peer);
+    // A read's lines have all been handled.
+    void roundDone(Peer *peer);
+    // Ended; `unanswered` when it never answered its challenge.
+    void gone(Peer *peer, bool unanswered);
 
 private:
     enum State { Challenged, Authenticated, Closing, Gone };
 
     void receive();
-    bool readLines();
-    void handleLine(const QByteArray &line);
-    void onBytesWritten();
+    void handleLine(QByteArrayView line);
+    bool checkAnswerBytes();
+    void startStallWatch();
+    void checkStall();
+    void noteLost(int lost);
     void closeGently();
-    void onDisconnected();
+    void finish();
 
-    QTcpSocket *socket;
+    int fd;
+    QSocketNotifier *readNotifier;
+    QSocketNotifier *writeNotifier;
     QTimer *authTimer;
     QTimer *stallTimer;
     LogLimiter *log;
     QString address;
     QString hostName;
     QString nodeName;
+    QByteArray nodeUtf8;
     qint64 challengeNumber;
     Limits limits;
-    LineReader reader;
-    // Lines read but not yet handled, while held back.
-    QByteArrayList held;
+    LineCutter cutter;
+    LineQueue out;
+    LineHandler lineHandler;
+    QElapsedTimer lastProgress;
+    qint64 lostLines = 0;
     State state = Challenged;
-    bool heldBack = false;
-    bool wasBehind = false;
-    bool receiving = false;
+    bool answeredChallenge = false;
+    bool shutDownAfterFlush = false;
 };
