@@ -133,7 +133,7 @@ SparkplugPublisher::takeMessage(const MqttClient::Message &message)
             publishAll();
         return std::nullopt;
     }
-    const QString prefix = topic("DCMD", QString());
+    const QString prefix = topic("DCMD") + QLatin1Char('/');
     if (!settings.commands || !message.topic.startsWith(prefix))
         return std::nullopt;
     const QString level = message.topic.mid(prefix.size());
