@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>AccessStatus</name>
+    <message>
+        <source>Whether other clients&apos; requests that act are carried out; queries are always answered</source>
+        <translation>ほかのクライアントからの操作要求を実行するかどうか。問い合わせには常に応答します</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Not logged in</source>
+        <translation>ログインしていません</translation>
+    </message>
+    <message>
+        <source>Remote: allowed</source>
+        <translation>リモート: 許可</translation>
+    </message>
+    <message>
+        <source>Local only</source>
+        <translation>ローカルのみ</translation>
+    </message>
+</context>
+<context>
     <name>AlarmCsv</name>
     <message>
         <source>cannot write: %1</source>
@@ -761,6 +784,25 @@ The logs are written to the working directory.
 変えません。Qt 自身のオプション (-platform, -style など) は Qt が受け取ります。
 ログは作業ディレクトリに書き込まれます。
 </translation>
+    </message>
+</context>
+<context>
+    <name>UserMenu</name>
+    <message>
+        <source>User</source>
+        <translation>ユーザー</translation>
+    </message>
+    <message>
+        <source>Log In...</source>
+        <translation>ログイン...</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>ログアウト</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>ロック</translation>
     </message>
 </context>
 <context>

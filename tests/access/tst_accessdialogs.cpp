@@ -1,5 +1,6 @@
 // The log-in and confirmation dialogs: they stay open with the reason until
-// a name and password pass, and never keep a password in their fields.
+// a name and password pass, and never keep a password in their fields. The
+// user menu, the status-bar switch and the input that keeps a session open.
 #include <QtTest>
 
 #include <QDialogButtonBox>
@@ -9,10 +10,13 @@
 #include <QTemporaryDir>
 
 #include "access/accesscontrol.h"
+#include "access/inputactivity.h"
 #include "access/accesssettings.h"
 #include "access/usersession.h"
+#include "access/widgets/accessstatus.h"
 #include "access/widgets/confirmationdialog.h"
 #include "access/widgets/logindialog.h"
+#include "access/widgets/usermenu.h"
 #include "accessfixture.h"
 
 namespace {
@@ -50,6 +54,10 @@ private slots:
     void confirmationAsksForAnotherPerson_data();
     void confirmationAsksForAnotherPerson();
     void confirmationPasses();
+    void userMenuFollowsTheSession();
+    void userMenuWithoutUsers();
+    void statusShowsUserAndSwitchesRemote();
+    void inputKeepsTheSessionOpen();
 
 private:
     QTemporaryDir dir;
@@ -177,6 +185,97 @@ void TestAccessDialogs::confirmationPasses()
     QCOMPARE(control->session()->userName(), QStringLiteral("alice"));
     QCOMPARE(control->journalLine(QStringLiteral("Open [SiH4 V1]"), dialog.confirmedBy()),
              QStringLiteral("Operator alice, confirmed by bob: Open [SiH4 V1]"));
+}
+
+void TestAccessDialogs::userMenuFollowsTheSession()
+{
+    QWidget window;
+    UserMenu menu(control.get(), &window);
+    QCOMPARE(menu.title(), QStringLiteral("User"));
+    QVERIFY(menu.logInAction()->isEnabled());
+    QVERIFY(!menu.logOutAction()->isEnabled());
+    QVERIFY(!menu.lockAction()->isEnabled());
+
+    menu.logInAction()->trigger();
+    auto *dialog = window.findChild<LoginDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    enter(dialog, QStringLiteral("alice"), QStringLiteral("alice-pw"));
+    QVERIFY(control->session()->isLoggedIn());
+    QVERIFY(menu.logOutAction()->isEnabled());
+    QVERIFY(menu.lockAction()->isEnabled());
+    QTRY_VERIFY(!window.findChild<LoginDialog *>());
+
+    QSignalSpy journal(control.get(), &AccessControl::journal);
+    menu.lockAction()->trigger();
+    QVERIFY(!control->session()->isLoggedIn());
+    QVERIFY(!menu.lockAction()->isEnabled());
+    QCOMPARE(journal.size(), 1);
+    QCOMPARE(journal.first().first().toString(), QStringLiteral("Operator alice: Lock"));
+    QCOMPARE(control->session()->logIn(QStringLiteral("bob"), "bob-pw"),
+             UserSession::Check::Passed);
+    menu.logOutAction()->trigger();
+    QCOMPARE(journal.last().first().toString(), QStringLiteral("Operator bob: Log Out"));
+}
+
+void TestAccessDialogs::userMenuWithoutUsers()
+{
+    AccessControl open;
+    UserMenu menu(&open);
+    QVERIFY(!menu.logInAction()->isEnabled());
+    QVERIFY(!menu.logOutAction()->isEnabled());
+    QVERIFY(!menu.lockAction()->isEnabled());
+}
+
+void TestAccessDialogs::statusShowsUserAndSwitchesRemote()
+{
+    AccessStatus status(control.get());
+    auto *user = status.findChild<QLabel *>(QStringLiteral("user"));
+    auto *remote = status.findChild<QPushButton *>(QStringLiteral("remote"));
+    QCOMPARE(user->text(), QStringLiteral("Not logged in"));
+    QCOMPARE(remote->text(), QStringLiteral("Remote: allowed"));
+
+    QSignalSpy refused(&status, &AccessStatus::refused);
+    remote->click();
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().first().toString(), QStringLiteral("Log in to operate"));
+    QVERIFY(control->isRemoteAllowed());
+
+    QCOMPARE(control->session()->logIn(QStringLiteral("erin"), "erin-pw"),
+             UserSession::Check::Passed);
+    QCOMPARE(user->text(), QStringLiteral("erin (engineer)"));
+    remote->click();
+    QVERIFY(!control->isRemoteAllowed());
+    QCOMPARE(remote->text(), QStringLiteral("Local only"));
+    control->session()->logOut();
+    QCOMPARE(user->text(), QStringLiteral("Not logged in"));
+    QCOMPARE(remote->text(), QStringLiteral("Local only"));
+    QCOMPARE(refused.size(), 1);
+}
+
+void TestAccessDialogs::inputKeepsTheSessionOpen()
+{
+    qint64 clock = 0;
+    UserSession *session = control->session();
+    session->setClock([&clock] { return clock; });
+    InputActivity activity(session);
+    qApp->installEventFilter(&activity);
+    QLineEdit field;
+    field.show();
+    QCOMPARE(session->logIn(QStringLiteral("alice"), "alice-pw"), UserSession::Check::Passed);
+    for (int i = 0; i < 3; ++i) {
+        clock += 9 * 60 * 1000;
+        QTest::keyClick(&field, Qt::Key_A);
+        session->checkIdle();
+    }
+    QTest::mouseClick(&field, Qt::LeftButton);
+    clock += 10 * 60 * 1000 - 1;
+    session->checkIdle();
+    QVERIFY(session->isLoggedIn());
+    clock += 1;
+    session->checkIdle();
+    QVERIFY(!session->isLoggedIn());
+    qApp->removeEventFilter(&activity);
 }
 
 QTEST_MAIN(TestAccessDialogs)

@@ -34,6 +34,8 @@ ConfirmationDialog::ConfirmationDialog(AccessControl *control, const QString &wh
     passwordEdit->setObjectName(QStringLiteral("password"));
     passwordEdit->setEchoMode(QLineEdit::Password);
     messageLabel->setObjectName(QStringLiteral("message"));
+    messageLabel->setWordWrap(true);
+    setMinimumWidth(360);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Confirm"));

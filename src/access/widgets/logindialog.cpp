@@ -26,6 +26,8 @@ LoginDialog::LoginDialog(UserSession *session, QWidget *parent)
     passwordEdit->setObjectName(QStringLiteral("password"));
     passwordEdit->setEchoMode(QLineEdit::Password);
     messageLabel->setObjectName(QStringLiteral("message"));
+    messageLabel->setWordWrap(true);
+    setMinimumWidth(360);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogIn);
