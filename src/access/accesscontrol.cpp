@@ -31,6 +31,7 @@ bool AccessControl::start(const AccessSettings &settings, QString *error)
     rules = ConfirmationRules(settings.confirmValves, settings.confirmStopAllRelease,
                               settings.confirmRemote);
     remoteAllowed = settings.remoteByDefault;
+    stopAllHeld = false;
     return true;
 }
 
@@ -59,7 +60,7 @@ AccessDecision AccessControl::checkRemote(const ActionRequest &request) const
     if (!remoteAllowed)
         return refusal(tr("The panel is in local mode"), QStringLiteral("Er:panel in local mode"),
                        JournalText::refusedLocalMode(request.command, request.client));
-    if (rules.needsConfirmation(request) && !rules.remoteMayAct())
+    if (needsConfirmation(request) && !rules.remoteMayAct())
         return refusal(tr("Needs confirmation at the panel"),
                        QStringLiteral("Er:needs confirmation at the panel"),
                        JournalText::refusedNeedsConfirmation(request.command, request.client));
@@ -69,7 +70,7 @@ AccessDecision AccessControl::checkRemote(const ActionRequest &request) const
 // Nobody stands by a timer to confirm it.
 AccessDecision AccessControl::checkAutomatic(const ActionRequest &request) const
 {
-    if (rules.needsConfirmation(request))
+    if (needsConfirmation(request))
         return refusal(tr("Needs confirmation at the panel"),
                        QStringLiteral("Er:needs confirmation at the panel"),
                        JournalText::automaticNeedsConfirmation(request.what));
@@ -85,10 +86,44 @@ AccessDecision AccessControl::checkPanel(const ActionRequest &request) const
                 : tr("Log in to operate");
         return {AccessDecision::Verdict::NeedsRole, text, QString(), QString()};
     }
-    if (rules.needsConfirmation(request))
+    if (needsConfirmation(request))
         return {AccessDecision::Verdict::NeedsConfirmation, tr("Needs a second person to confirm"),
                 QString(), QString()};
     return {};
+}
+
+bool AccessControl::needsConfirmation(const ActionRequest &request) const
+{
+    if (!stopAllHeld || request.releasesStopAll || !letsGasFlow(request.action))
+        return rules.needsConfirmation(request);
+    ActionRequest release = request;
+    release.releasesStopAll = true;
+    return rules.needsConfirmation(release);
+}
+
+bool AccessControl::letsGasFlow(OperatorAction action)
+{
+    switch (action) {
+    case OperatorAction::OpenValve:
+    case OperatorAction::SetPoint:
+    case OperatorAction::Ramp:
+    case OperatorAction::Dose:
+    case OperatorAction::Sequence:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AccessControl::noteStopAll()
+{
+    stopAllHeld = true;
+}
+
+void AccessControl::noteDone(const ActionRequest &request)
+{
+    if (request.releasesStopAll || letsGasFlow(request.action))
+        stopAllHeld = false;
 }
 
 AccessControl::Confirmation AccessControl::confirm(const QString &name, const QByteArray &password)

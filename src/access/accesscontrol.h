@@ -6,6 +6,7 @@
 
 #include "access/accessdecision.h"
 #include "access/confirmationrules.h"
+#include "access/operatoraction.h"
 #include "access/role.h"
 
 struct AccessSettings;
@@ -38,6 +39,16 @@ public:
     // Needs the operator role; journaled.
     AccessDecision setRemoteAllowed(bool allowed);
 
+    // Stop All holds the plant: with CONFIRM_STOP_ALL_RELEASE the first
+    // action after it that lets gas flow again needs a second person, from
+    // wherever it comes. The action service tells of Stop All and of every
+    // action that went ahead; a release among them ends the hold.
+    void noteStopAll();
+    void noteDone(const ActionRequest &request);
+    bool isStopAllHeld() const { return stopAllHeld; }
+    // Opening a valve, a set point, a ramp, a dose or a sequence.
+    static bool letsGasFlow(OperatorAction action);
+
     // The journal line for an action of the user at the panel.
     QString journalLine(const QString &what, const QString &confirmedBy = QString()) const;
     // The role as the panel shows it.
@@ -52,8 +63,10 @@ private:
     AccessDecision checkRemote(const ActionRequest &request) const;
     AccessDecision checkAutomatic(const ActionRequest &request) const;
     AccessDecision checkPanel(const ActionRequest &request) const;
+    bool needsConfirmation(const ActionRequest &request) const;
 
     UserSession *users;
     ConfirmationRules rules;
     bool remoteAllowed = true;
+    bool stopAllHeld = false;
 };

@@ -20,7 +20,8 @@ struct ActionRequest
     Origin origin = Origin::Panel;
     // The valve's name as its plant line gives it, for valve actions.
     QString valve;
-    // The first action that lets the plant go again after Stop All.
+    // Lets the plant go again after Stop All, whatever the action (the
+    // access rules count opening, set points, ramps, doses and sequences).
     bool releasesStopAll = false;
     // For the journal: the action as its line names it ("Open [SiH4 V1]"),
     // and for another client's request its command word and sender.

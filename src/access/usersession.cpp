@@ -18,6 +18,14 @@ qint64 monotonicMs()
     return clock.elapsed();
 }
 
+// An unknown name costs as long as a wrong password, so that the time of a
+// refusal does not tell which names exist.
+void spendVerification(const QByteArray &password)
+{
+    static const QByteArray nobody = PasswordHash::make(QByteArrayLiteral("nobody"));
+    PasswordHash::verify(nobody, password);
+}
+
 } // namespace
 
 UserSession::UserSession(const QList<UsersFile::User> &list, int idleLogoutMinutes, QObject *parent)
@@ -84,6 +92,7 @@ UserSession::Check UserSession::verify(const QString &name, const QByteArray &pa
 {
     const UsersFile::User *entry = user(name);
     if (!entry) {
+        spendVerification(password);
         emit journal(forLogIn ? JournalText::logInFailed(name, false)
                               : JournalText::confirmationFailed(name, false));
         return Check::Refused;

@@ -95,6 +95,8 @@ private slots:
     void secondPerson_data();
     void secondPerson();
     void localMode();
+    void stopAllHoldsUntilARelease();
+    void stopAllHoldsNothingWithoutTheRule();
 
 private:
     bool start(const QStringList &config, QString *error = nullptr);
@@ -385,6 +387,50 @@ void TestAccessControl::localMode()
     QCOMPARE(journal,
              QStringList({"Operator alice: Remote allowed", "Operator alice: Local only"}));
     QCOMPARE(switched.size(), 2);
+}
+
+void TestAccessControl::stopAllHoldsUntilARelease()
+{
+    QVERIFY(start({"USERS_FILE " + usersPath, "CONFIRM_STOP_ALL_RELEASE"}));
+    QCOMPARE(control->session()->logIn(QStringLiteral("alice"), "alice-pw"),
+             UserSession::Check::Passed);
+    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Panel, "4")).allowed());
+    control->noteStopAll();
+    QVERIFY(control->isStopAllHeld());
+
+    for (OperatorAction flow :
+         {OperatorAction::OpenValve, OperatorAction::SetPoint, OperatorAction::Ramp,
+          OperatorAction::Dose, OperatorAction::Sequence})
+        QCOMPARE(control->check(request(flow, Origin::Panel, "4")).verdict,
+                 Verdict::NeedsConfirmation);
+    for (OperatorAction safe : {OperatorAction::CloseValve, OperatorAction::AcknowledgeAlarm,
+                                OperatorAction::StopAll, OperatorAction::Purge})
+        QVERIFY(control->check(request(safe, Origin::Panel, "4")).allowed());
+    const AccessDecision timer =
+        control->check(request(OperatorAction::OpenValve, Origin::Automatic, "4"));
+    QCOMPARE(timer.verdict, Verdict::Refused);
+    QCOMPARE(timer.journal,
+             QStringLiteral("Refused Open [SiH4 V4] (automatic): needs confirmation at the panel"));
+    QCOMPARE(control->check(request(OperatorAction::SetPoint, Origin::Remote)).reply,
+             QStringLiteral("Er:needs confirmation at the panel"));
+
+    control->noteDone(request(OperatorAction::CloseValve, Origin::Panel, "4"));
+    QVERIFY(control->isStopAllHeld());
+    control->noteDone(request(OperatorAction::OpenValve, Origin::Panel, "4"));
+    QVERIFY(!control->isStopAllHeld());
+    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Automatic, "4")).allowed());
+}
+
+void TestAccessControl::stopAllHoldsNothingWithoutTheRule()
+{
+    QVERIFY(start({"USERS_FILE " + usersPath, "CONFIRM_VALVE 3"}));
+    QCOMPARE(control->session()->logIn(QStringLiteral("alice"), "alice-pw"),
+             UserSession::Check::Passed);
+    control->noteStopAll();
+    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Panel, "4")).allowed());
+    QVERIFY(control->check(request(OperatorAction::SetPoint, Origin::Remote)).allowed());
+    QCOMPARE(control->check(request(OperatorAction::OpenValve, Origin::Panel, "3")).verdict,
+             Verdict::NeedsConfirmation);
 }
 
 QTEST_GUILESS_MAIN(TestAccessControl)
