@@ -114,6 +114,8 @@ void TestUsersFile::refusedFile_data()
                                      << "may be read or changed by others than its owner";
     QTest::newRow("group may write") << good << int(ownerOnly | QFileDevice::WriteGroup)
                                      << "may be read or changed by others than its owner";
+    QTest::newRow("too large") << QStringList{"# " + QString(UsersFile::maxFileBytes, 'x')}
+                               << int(ownerOnly) << "is larger than 1048576 bytes";
     QTest::newRow("comments only")
         << QStringList{QStringLiteral("# nobody yet")} << int(ownerOnly) << "holds no user";
 }
