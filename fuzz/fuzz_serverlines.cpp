@@ -17,7 +17,7 @@
 #include <QByteArrayList>
 #include <QString>
 
-#include "common/linereader.h"
+#include "link/linereader.h"
 #include "fuzzsupport.h"
 #include "kavixserver/routeheader.h"
 

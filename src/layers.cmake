@@ -6,10 +6,7 @@ set(PLUMVANE_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/checklayers.cmake CACHE INTE
 set(PLUMVANE_LAYER_ROOT ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 
 # Includes that cross a layer and are about to go, as "source|header".
-set(PLUMVANE_LAYER_PENDING
-  # The link still writes its own message-log lines.
-  "link/kavix.cpp|app/logmessage.h"
-  CACHE INTERNAL "")
+set(PLUMVANE_LAYER_PENDING "" CACHE INTERNAL "")
 
 function(plumvane_layer_sources target out)
   get_target_property(sources ${target} SOURCES)

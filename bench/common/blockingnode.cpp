@@ -2,7 +2,7 @@
 
 #include <QTcpSocket>
 
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 
 BlockingNode::BlockingNode(QString name, QStringList keys)
     : nodeName(std::move(name)), keys(std::move(keys)), socket(new QTcpSocket)

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 #include "common/plantgenerator.h"
 
 namespace {

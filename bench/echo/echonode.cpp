@@ -7,7 +7,7 @@
 
 #include <QTcpSocket>
 
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 
 EchoNode::EchoNode(QString name, QStringList keys, QString log, QObject *parent)
     : QObject(parent), nodeName(std::move(name)), logPath(log.toLocal8Bit()), keys(std::move(keys)),

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "common/blockingnode.h"
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 #include "echo/echonode.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QTcpSocket>
 
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 
 RequestClient::RequestClient(QString name, QStringList keys, QObject *parent)
     : QObject(parent), name(std::move(name)), keys(std::move(keys)), socket(new QTcpSocket(this))

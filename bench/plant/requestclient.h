@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/linereader.h"
+#include "link/linereader.h"
 
 class QTcpSocket;
 

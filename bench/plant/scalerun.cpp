@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "common/keyfile.h"
-#include "common/nodelink.h"
+#include "link/keyfile.h"
+#include "link/nodelink.h"
 #include "common/plantgenerator.h"
 #include "common/samples.h"
 #include "config/config.h"

@@ -9,13 +9,14 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "app/logmessage.h"
-#include "link/commandtable.h"
+#include "link/keyfile.h"
+#include "link/kavixwords.h"
+#include "link/linelimits.h"
+#include "link/messageroute.h"
 #include "link/tracebuffer.h"
 
 namespace {
 
-const qint64 maxLineBytes = 4000;
 // Room for many lines; a server that sends without pause then waits in TCP
 // rather than in the panel's memory.
 const qint64 readBufferBytes = 64 * 1024;
@@ -34,7 +35,8 @@ quint16 kavixPortNumber(const QString &port)
 }
 
 Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
-    : serverHost(host), serverPort(port), keyFileBase(keyFileName), ownNode(nodeName),
+    : serverHost(host), serverPort(port), keyFileBase(keyFileName),
+      handshake(nodeName, readKeys(keyFileName)), reader(LineLimits::panelLine),
       retryTimer(new QTimer(this)), handshakeTimer(new QTimer(this))
 {
     handshakeTimer->setSingleShot(true);
@@ -44,16 +46,15 @@ Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
         qDebug().noquote() << "link: trying" << serverText() << "again";
         connectToServer();
     });
-    QFile file(keyFileName + QStringLiteral(".key"));
-    if (!file.open(QIODevice::ReadOnly)) {
+}
+
+QStringList Kavix::readKeys(const QString &keyFileName)
+{
+    bool opened = false;
+    const QStringList keys = readKeyFile(keyFileName + QStringLiteral(".key"), &opened);
+    if (!opened)
         qDebug().noquote() << tr("Cannot open [%1.key]").arg(keyFileName);
-        return;
-    }
-    while (!file.atEnd()) {
-        const QString key = QString::fromUtf8(file.readLine()).simplified();
-        if (!key.isEmpty())
-            keyList << key;
-    }
+    return keys;
 }
 
 bool Kavix::connectToServer()
@@ -63,9 +64,9 @@ bool Kavix::connectToServer()
     wanted = true;
     started = true;
     tcp = new QTcpSocket;
-    state = WaitChallenge;
+    handshake.restart();
+    reader = LineReader(LineLimits::panelLine);
     heldBack = false;
-    skippingLongLine = false;
     tcp->setReadBufferSize(readBufferBytes);
     connect(tcp, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     // Before connectionEnded(), which lets go of the socket.
@@ -96,7 +97,7 @@ void Kavix::setReconnectLimit(double seconds)
 
 bool Kavix::isLinked() const
 {
-    return tcp && state == LinkReady;
+    return tcp && linkState() == LinkReady;
 }
 
 int Kavix::retryInterval() const
@@ -108,7 +109,7 @@ bool Kavix::allowAction(const QString &action)
 {
     if (!isDown())
         return true;
-    logMessage(QStringLiteral("Not sent (no link): ") + action);
+    emit logLine(QStringLiteral("Not sent (no link): ") + action);
     emit actionNotSent(action);
     return false;
 }
@@ -129,7 +130,7 @@ void Kavix::connectionEnded()
 
 void Kavix::endConnection()
 {
-    const bool wasLinked = state == LinkReady;
+    const bool wasLinked = linkState() == LinkReady;
     // Only a link that held starts the back-off afresh: a server that takes
     // the answer and then drops the connection (a refused key) is not tried
     // every second.
@@ -139,10 +140,10 @@ void Kavix::endConnection()
     tcp->disconnect(this);
     tcp->deleteLater();
     tcp = nullptr;
-    state = WaitChallenge;
+    handshake.restart();
     if (wasLinked) {
         lost = true;
-        logMessage(QStringLiteral("Link lost: ") + serverText());
+        emit logLine(QStringLiteral("Link lost: ") + serverText());
         emit linkLost();
     }
     emit disconnected();
@@ -153,7 +154,7 @@ void Kavix::endConnection()
 // the panel at "connecting" for good.
 void Kavix::handshakeTimedOut()
 {
-    if (!tcp || state == LinkReady)
+    if (!tcp || linkState() == LinkReady)
         return;
     qDebug().noquote() << "link: no verdict from" << serverText() << "in" << handshakeLimitMs
                        << "ms";
@@ -192,18 +193,14 @@ void Kavix::disConnect()
     // Released once the event loop is done with it; nothing else holds it.
     closing->deleteLater();
     tcp = nullptr;
-    state = WaitChallenge;
+    handshake.restart();
     emit disconnected();
 }
 
 QString Kavix::keyFor(int challenge) const
 {
-    qDebug() << "keys" << keyList.size() << challenge;
-    if (keyList.isEmpty())
-        return QString();
-    const qsizetype count = keyList.size();
-    const qsizetype at = ((static_cast<qsizetype>(challenge) % count) + count) % count;
-    return keyList.at(at);
+    qDebug() << "keys" << handshake.keys().size() << challenge;
+    return handshake.keyFor(challenge);
 }
 
 bool Kavix::bufferFull() const
@@ -211,49 +208,29 @@ bool Kavix::bufferFull() const
     return tcp->bytesAvailable() >= readBufferBytes;
 }
 
-bool Kavix::lineWaiting() const
+QByteArray Kavix::readHandshakeLine()
 {
-    // A line's worth without a line feed is known to be too long at once, so
-    // the buffer never fills up with it.
-    return tcp->canReadLine() || tcp->bytesAvailable() >= maxLineBytes;
-}
-
-QByteArray Kavix::readLine()
-{
-    // QIODevice keeps one byte of the limit for a terminator.
-    return tcp->readLine(maxLineBytes + 1).simplified();
-}
-
-// One buffer for every line: readLine(qint64) allocates the whole limit each time.
-QByteArrayView Kavix::readRawLine()
-{
-    lineBuffer.resize(maxLineBytes + 1);
-    qint64 length = tcp->readLine(lineBuffer.data(), lineBuffer.size());
-    if (length > 0 && lineBuffer.at(length - 1) == '\n')
-        --length;
-    else if (length > 0)
-        skippingLongLine = true;
-    return QByteArrayView(lineBuffer.constData(), length > 0 ? length : 0);
+    // One read of a line at most: QIODevice keeps a byte of the limit for a terminator.
+    return tcp->readLine(LineLimits::panelLine + 2);
 }
 
 void Kavix::answerChallenge()
 {
-    const int challenge = readLine().toInt(nullptr, 10);
-    tcp->write(tr("%1 %2\n").arg(ownNode, keyFor(challenge)).toLatin1());
-    state = WaitVerdict;
+    const int challenge = Handshake::challengeOf(readHandshakeLine());
+    tcp->write(handshake.answer(keyFor(challenge)));
 }
 
 void Kavix::acceptVerdict()
 {
     while (tcp->canReadLine())
-        readLine();
-    state = LinkReady;
+        readHandshakeLine();
+    handshake.verdictTaken();
     handshakeTimer->stop();
     linkedFor.start();
-    qDebug().noquote() << "ready: linked to" << serverText() << "as" << ownNode;
+    qDebug().noquote() << "ready: linked to" << serverText() << "as" << nodeName();
     if (lost) {
         lost = false;
-        logMessage(QStringLiteral("Link restored: ") + serverText());
+        emit logLine(QStringLiteral("Link restored: ") + serverText());
         emit linkRestored();
     }
     emit ready();
@@ -265,13 +242,13 @@ void Kavix::receive()
         return;
     // Taking the challenge line leaves room in the buffer, so Qt reads on and
     // the next readyRead() comes.
-    if (state == WaitChallenge) {
+    if (linkState() == WaitChallenge) {
         answerChallenge();
         return;
     }
     // The verdict step may take no line at all: a full buffer then stands for
     // the next arrival of data, as Qt reads nothing more into it.
-    if (state == WaitVerdict) {
+    if (linkState() == WaitVerdict) {
         acceptVerdict();
         if (!tcp || !bufferFull())
             return;
@@ -288,44 +265,28 @@ void Kavix::receive()
         emit linesHandled();
 }
 
-// Reads on to the line feed of a line found too long; false while it has not come.
-bool Kavix::skipRestOfLongLine()
+void Kavix::traceDroppedLines()
 {
-    char chunk[4096];
-    while (tcp->bytesAvailable() > 0) {
-        const qint64 length = tcp->readLine(chunk, sizeof chunk);
-        if (length <= 0)
-            return false;
-        if (chunk[length - 1] == '\n') {
-            skippingLongLine = false;
-            return true;
-        }
-    }
-    return false;
+    // Its line feed counted, as in the one read that found it too long.
+    for (int n = reader.takeDroppedCount(); n > 0; --n)
+        qDebug().noquote() << "dropped a line longer than" << LineLimits::panelLine + 1 << "bytes";
 }
 
 int Kavix::dispatchWaitingLines()
 {
     int handled = 0;
     SMsg msg;
+    QByteArrayView line;
     // A handler may drop the socket (disConnect) while we are still reading.
-    while (tcp && (skippingLongLine || lineWaiting())) {
-        if (skippingLongLine) {
-            if (!skipRestOfLongLine())
-                break;
-            continue;
-        }
+    while (tcp && reader.lineWaiting(tcp)) {
         if (tcp->bytesToWrite() > maxUnsentBytes) {
             heldBack = true;
             break;
         }
-        const QByteArrayView line = readRawLine();
-        // A piece of a longer line could carry anything, a forged sender too:
-        // the whole line goes.
-        if (skippingLongLine) {
-            qDebug().noquote() << "dropped a line longer than" << maxLineBytes << "bytes";
-            continue;
-        }
+        const bool complete = reader.readLine(tcp, &line);
+        traceDroppedLines();
+        if (!complete)
+            break;
         msg.parse(QString::fromUtf8(line));
         dispatch(msg);
         ++handled;
@@ -349,52 +310,50 @@ void Kavix::resumeReceiving()
 
 void Kavix::dispatch(const SMsg &msg)
 {
-    switch (msg.kind) {
-    case SMsg::Command:
-        switch (msg.cmdId) {
-        case SetNewGasCmd:
-        case SetGasCmd:
-            if (!refusesCommand(msg))
-                emit AskSetNewGas(msg);
-            return;
-        case SetPurgeCmd:
-            if (!refusesCommand(msg))
-                emit AskSetPurge(msg);
-            return;
-        case GetMinFlowCmd:
-            emit AskGetMinFlow(msg);
-            return;
-        case GetNowGasCmd:
-        case GetGasCmd:
-            emit AskGetNowGas(msg);
-            return;
-        case StatCmd:
-            emit askStat(msg);
-            return;
-        case IsBusyCmd:
-            emit AskIsBusy(msg);
-            return;
-        default:
-            qDebug().noquote() << "Err unknown cmd " + msg.cmd;
-            return;
-        }
-    case SMsg::Reply:
-        if (msg.cmdId == IsOnReply)
-            emit AnsIsOn(msg);
-        else if (msg.cmdId == GetValueReply)
-            emit AnsGetValue(msg);
-        else if (msg.cmdId == GetSettingValueReply)
-            emit AnsGetSettingValue(msg);
+    const MessageRoute route = routeOf(msg);
+    if (actsOnPlant(route) && refusesCommand(msg))
         return;
-    case SMsg::Event:
-        if (msg.cmdId == ChangedIsOnEvent)
-            emit EvChangedIsOn(msg);
-        else if (msg.cmdId == ChangedValueEvent)
-            emit EvChangedValue(msg);
-        else if (msg.cmdId == ChangedSettingValueEvent)
-            emit EvChangedSettingValue(msg);
+    switch (route) {
+    case MessageRoute::AskSetNewGas:
+        emit AskSetNewGas(msg);
         return;
-    default:
+    case MessageRoute::AskSetPurge:
+        emit AskSetPurge(msg);
+        return;
+    case MessageRoute::AskGetMinFlow:
+        emit AskGetMinFlow(msg);
+        return;
+    case MessageRoute::AskGetNowGas:
+        emit AskGetNowGas(msg);
+        return;
+    case MessageRoute::AskStat:
+        emit askStat(msg);
+        return;
+    case MessageRoute::AskIsBusy:
+        emit AskIsBusy(msg);
+        return;
+    case MessageRoute::AnsIsOn:
+        emit AnsIsOn(msg);
+        return;
+    case MessageRoute::AnsGetValue:
+        emit AnsGetValue(msg);
+        return;
+    case MessageRoute::AnsGetSettingValue:
+        emit AnsGetSettingValue(msg);
+        return;
+    case MessageRoute::EvChangedIsOn:
+        emit EvChangedIsOn(msg);
+        return;
+    case MessageRoute::EvChangedValue:
+        emit EvChangedValue(msg);
+        return;
+    case MessageRoute::EvChangedSettingValue:
+        emit EvChangedSettingValue(msg);
+        return;
+    case MessageRoute::UnknownCommand:
+        qDebug().noquote() << "Err unknown cmd " + msg.cmd;
+        return;
+    case MessageRoute::None:
         return;
     }
 }
@@ -404,7 +363,8 @@ bool Kavix::refusesCommand(const SMsg &msg)
     if (commanders.mayCommand(msg.from))
         return false;
     reply(msg, QStringLiteral("Er:node [%1] may not command this plant").arg(msg.from));
-    logMessage(QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
+    emit logLine(
+        QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
     return true;
 }
 
@@ -421,8 +381,8 @@ void Kavix::write(QStringView line)
 
 bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 {
-    QString line =
-        ownNode % QLatin1Char('.') % sub % QLatin1Char('>') % to % QLatin1Char(' ') % cmd;
+    QString line = handshake.nodeName() % QLatin1Char('.') % sub % QLatin1Char('>') % to %
+                   QLatin1Char(' ') % cmd;
     if (!params.isEmpty())
         line += QLatin1Char(' ') % params;
     write(line);
@@ -431,10 +391,11 @@ bool Kavix::send(QString sub, QString to, QString cmd, QString params)
 
 void Kavix::sendEvent(QString sub, QString body)
 {
-    QString line = ownNode;
+    QString line = handshake.nodeName();
     if (!sub.isEmpty())
         line += QLatin1Char('.') % sub;
-    line += QLatin1String(">System _Ev") % body;
+    line +=
+        QLatin1Char('>') % KavixWords::System % QLatin1Char(' ') % KavixWords::EventPrefix % body;
     qDebug().noquote() << QStringLiteral("sending event ") + line;
     write(line);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "link/clientlist.h"
+#include "link/handshake.h"
+#include "link/linereader.h"
 #include "link/smsg.h"
 
 class QTcpSocket;
@@ -53,9 +54,9 @@ public:
     QString host() const { return serverHost; }
     QString port() const { return serverPort; }
     QString keyFileName() const { return keyFileBase; }
-    QString nodeName() const { return ownNode; }
-    QStringList keys() const { return keyList; }
-    LinkState linkState() const { return state; }
+    QString nodeName() const { return handshake.nodeName(); }
+    QStringList keys() const { return handshake.keys(); }
+    LinkState linkState() const { return static_cast<LinkState>(handshake.step()); }
     // The connection as it stands, for looking at only; null without one.
     const QTcpSocket *socket() const { return tcp; }
     // Who may send the commands that act on the plant.
@@ -75,6 +76,8 @@ signals:
     void linkRestored();
     // An operator action was dropped because there is no link.
     void actionNotSent(const QString &action);
+    // A line for the operator's message log: the link's ends and refusals.
+    void logLine(const QString &text);
     void AskSetNewGas(const SMsg &msg);
     void AskSetPurge(const SMsg &msg);
     void AskGetMinFlow(const SMsg &msg);
@@ -96,6 +99,7 @@ public slots:
     void disConnect();
 
 private:
+    static QStringList readKeys(const QString &keyFileName);
     void connectionEnded();
     void endConnection();
     void handshakeTimedOut();
@@ -104,10 +108,8 @@ private:
     void write(QStringView line);
     void resumeReceiving();
     bool bufferFull() const;
-    bool lineWaiting() const;
-    QByteArray readLine();
-    QByteArrayView readRawLine();
-    bool skipRestOfLongLine();
+    QByteArray readHandshakeLine();
+    void traceDroppedLines();
     bool refusesCommand(const SMsg &msg);
     void answerChallenge();
     void acceptVerdict();
@@ -116,15 +118,12 @@ private:
     QString serverHost;
     QString serverPort;
     QString keyFileBase;
-    QString ownNode;
-    QStringList keyList;
+    Handshake handshake;
+    LineReader reader;
     QTcpSocket *tcp = nullptr;
-    LinkState state = WaitChallenge;
     ClientList commanders;
     // Lines wait in the socket until the unsent bytes have gone down.
     bool heldBack = false;
-    // Inside a line longer than one read: nothing of it is taken.
-    bool skippingLongLine = false;
     QTimer *retryTimer = nullptr;
     QTimer *handshakeTimer = nullptr;
     int handshakeLimitMs = 10000;
@@ -135,5 +134,4 @@ private:
     bool wanted = false;
     bool started = false;
     bool lost = false;
-    QByteArray lineBuffer;
 };

@@ -63,6 +63,7 @@ void Body::createLink()
     kavix->setClients(ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS"))));
     kavix->setReconnectLimit(
         config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("30")).toDouble());
+    connect(kavix, &Kavix::logLine, this, [](const QString &text) { logMessage(text); });
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
     connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
 }

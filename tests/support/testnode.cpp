@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-#include "common/keyfile.h"
-#include "common/nodelink.h"
+#include "link/keyfile.h"
+#include "link/nodelink.h"
 #include "replyline.h"
 
 TestNode::TestNode(const QString &name, const QString &keysDir)

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/nodelink.h"
+#include "link/nodelink.h"
 #include "kavixserverprocess.h"
 
 // kavix-client as a process, talking to a NodeLink "A" that answers "ping" with "pong".

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/nodelink.h"
+#include "link/nodelink.h"
 #include "kavixserverprocess.h"
 #include "toolprocess.h"
 

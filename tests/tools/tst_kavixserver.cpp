@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/nodelink.h"
+#include "link/nodelink.h"
 #include "kavixserverprocess.h"
 
 namespace {

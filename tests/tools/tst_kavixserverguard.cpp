@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/keyfile.h"
-#include "common/nodelink.h"
+#include "link/keyfile.h"
+#include "link/nodelink.h"
 #include "kavixserverprocess.h"
 
 namespace {

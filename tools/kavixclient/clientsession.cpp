@@ -8,7 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "common/nodelink.h"
+#include "link/linelimits.h"
+#include "link/nodelink.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const int flushGraceMs = 2000;
 
 ClientSession::ClientSession(NodeLink *link, QStringList lines, int quietMs, QObject *parent)
     : QObject(parent), link(link), lines(std::move(lines)), useStandardInput(this->lines.isEmpty()),
-      quietTimer(new QTimer(this)), inputReader(NodeLink::maxLineBytes)
+      quietTimer(new QTimer(this)), inputReader(LineLimits::relayLine)
 {
     quietTimer->setSingleShot(true);
     quietTimer->setInterval(quietMs);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/linereader.h"
+#include "link/linereader.h"
 
 class NodeLink;
 class QSocketNotifier;

@@ -6,8 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include "common/keyfile.h"
-#include "common/nodelink.h"
+#include "link/keyfile.h"
+#include "link/nodelink.h"
 #include "kavixclient/clientsession.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QTimer>
 
-#include "common/keyfile.h"
-#include "common/nodelink.h"
+#include "link/keyfile.h"
+#include "link/nodelink.h"
 #include "kavixdevices/devicelog.h"
 #include "kavixdevices/devicenode.h"
 #include "kavixdevices/valveblock.h"

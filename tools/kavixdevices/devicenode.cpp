@@ -1,6 +1,6 @@
 #include "kavixdevices/devicenode.h"
 
-#include "common/nodelink.h"
+#include "link/nodelink.h"
 #include "kavixdevices/devicelog.h"
 #include "kavixdevices/valveblock.h"
 #include "link/smsg.h"

@@ -14,7 +14,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 #include "kavixserver/listener.h"
 #include "kavixserver/loglimiter.h"
 #include "kavixserver/peer.h"

@@ -15,6 +15,7 @@
 #include "kavixserver/accessrules.h"
 #include "kavixserver/lockoutbook.h"
 #include "kavixserver/subscriptionindex.h"
+#include "link/linelimits.h"
 
 class Listener;
 class LogLimiter;
@@ -35,7 +36,7 @@ public:
         quint16 port = 6057;
         QString keysDir;
         int authTimeoutMs = 5000;
-        qsizetype maxLineBytes = 64 * 1024;
+        qsizetype maxLineBytes = LineLimits::relayLine;
         int stallTimeoutMs = 60000;
         // Unsent bytes kept per receiver; beyond, its oldest lines are lost.
         qsizetype queueBytes = 1024 * 1024;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "kavixserver/kavixserver.h"
+#include "link/linelimits.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ int main(int argc, char *argv[])
         QStringLiteral("MS"), QStringLiteral("5000"));
     const QCommandLineOption maxLineOption(
         QStringLiteral("max-line"),
-        QStringLiteral("Drop lines longer than N bytes, whole (65536; at least 256)."),
-        QStringLiteral("N"), QStringLiteral("65536"));
+        QStringLiteral("Drop lines longer than N bytes, whole (%1; at least 256).")
+            .arg(LineLimits::relayLine),
+        QStringLiteral("N"), QString::number(LineLimits::relayLine));
     const QCommandLineOption stallTimeoutOption(
         QStringLiteral("stall-timeout"),
         QStringLiteral("Drop a node that reads none of its waiting lines for MS (60000)."),

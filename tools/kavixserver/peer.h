@@ -11,6 +11,7 @@
 
 #include "kavixserver/linecutter.h"
 #include "kavixserver/linequeue.h"
+#include "link/linelimits.h"
 
 class LogLimiter;
 class QSocketNotifier;
@@ -29,7 +30,7 @@ public:
 
     struct Limits
     {
-        qsizetype maxLineBytes = 64 * 1024;
+        qsizetype maxLineBytes = LineLimits::relayLine;
         int authTimeoutMs = 5000;
         // A peer with lines waiting that reads nothing for this long is cut off.
         int stallTimeoutMs = 60000;

@@ -1,12 +1,10 @@
-#include "common/nodelink.h"
+#include "link/nodelink.h"
 
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "common/keyfile.h"
-
 NodeLink::NodeLink(QString name, QStringList keys, QObject *parent)
-    : QObject(parent), nodeName(std::move(name)), keys(std::move(keys))
+    : QObject(parent), handshake(std::move(name), std::move(keys))
 {
 }
 
@@ -19,16 +17,16 @@ void NodeLink::connectToServer(const QString &host, quint16 port, int timeoutMs)
         socket->disconnect(this);
         socket->deleteLater();
         socket = nullptr;
-        reader = LineReader(maxLineBytes);
+        reader = LineReader(LineLimits::relayLine);
     }
     socket = new QTcpSocket(this);
     // Qt stops reading from the kernel once this much waits for us.
-    socket->setReadBufferSize(4 * maxLineBytes);
+    socket->setReadBufferSize(4 * LineLimits::relayLine);
     if (!authTimer) {
         authTimer = new QTimer(this);
         authTimer->setSingleShot(true);
         connect(authTimer, &QTimer::timeout, this,
-                [this] { fail(tr("no verdict from the server in time")); });
+                [this] { fail(QStringLiteral("no verdict from the server in time")); });
     }
     connect(socket, &QTcpSocket::readyRead, this, &NodeLink::receive);
     connect(socket, &QTcpSocket::disconnected, this, &NodeLink::onDisconnected);
@@ -37,6 +35,7 @@ void NodeLink::connectToServer(const QString &host, quint16 port, int timeoutMs)
             fail(socket->errorString());
     });
     linkState = WaitChallenge;
+    handshake.restart();
     authTimer->start(timeoutMs);
     socket->connectToHost(host, port);
 }
@@ -55,7 +54,7 @@ QString NodeLink::withSender(const QString &line) const
     const qsizetype gt = line.indexOf(QLatin1Char('>'));
     if (gt >= 0 && (blank < 0 || gt < blank))
         return line;
-    return nodeName + QLatin1Char('>') + line;
+    return name() + QLatin1Char('>') + line;
 }
 
 void NodeLink::close()
@@ -77,7 +76,7 @@ void NodeLink::receive()
 {
     // A handler may close the link while lines are still buffered.
     while (socket && socket->bytesAvailable() > 0 && linkState != Closed) {
-        const QByteArrayList lines = reader.feed(socket->read(maxLineBytes));
+        const QByteArrayList lines = reader.feed(socket->read(LineLimits::relayLine));
         for (const QByteArray &line : lines) {
             if (linkState == Closed)
                 return;
@@ -90,17 +89,16 @@ void NodeLink::handleLine(const QByteArray &line)
 {
     switch (linkState) {
     case WaitChallenge: {
-        const qint64 challenge = line.simplified().toLongLong();
-        const QString key = keyForChallenge(keys, challenge);
-        // The panel answers in Latin-1, so the server compares that way.
-        socket->write((nodeName + QLatin1Char(' ') + key + QLatin1Char('\n')).toLatin1());
+        const int challenge = Handshake::challengeOf(line);
+        socket->write(handshake.answer(handshake.keyFor(challenge)));
         linkState = WaitVerdict;
         return;
     }
     case WaitVerdict: {
         const QString verdict = QString::fromUtf8(line.simplified());
         authTimer->stop();
-        if (verdict.startsWith(QLatin1String("Ok"))) {
+        handshake.verdictTaken();
+        if (Handshake::admits(line)) {
             linkState = Authenticated;
             emit authenticated(verdict);
         } else {
@@ -131,7 +129,7 @@ void NodeLink::fail(const QString &reason)
 void NodeLink::onDisconnected()
 {
     if (linkState == WaitChallenge || linkState == WaitVerdict) {
-        fail(tr("the server closed the connection before its verdict"));
+        fail(QStringLiteral("the server closed the connection before its verdict"));
         return;
     }
     if (linkState == Closed)

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/linereader.h"
+#include "link/handshake.h"
+#include "link/linelimits.h"
+#include "link/linereader.h"
 
 class QTcpSocket;
 class QTimer;
@@ -18,11 +20,9 @@ class NodeLink : public QObject
 public:
     enum State { Unconnected, WaitChallenge, WaitVerdict, Authenticated, Closed };
 
-    static constexpr qsizetype maxLineBytes = 64 * 1024;
-
     NodeLink(QString name, QStringList keys, QObject *parent = nullptr);
 
-    QString name() const { return nodeName; }
+    QString name() const { return handshake.nodeName(); }
     State state() const { return linkState; }
 
     // One attempt; failed() when nothing is authenticated within timeoutMs.
@@ -49,10 +49,9 @@ private:
     void fail(const QString &reason);
     void onDisconnected();
 
-    QString nodeName;
-    QStringList keys;
+    Handshake handshake;
     QTcpSocket *socket = nullptr;
     QTimer *authTimer = nullptr;
-    LineReader reader{maxLineBytes};
+    LineReader reader{LineLimits::relayLine};
     State linkState = Unconnected;
 };

@@ -1,4 +1,4 @@
-#include "common/keyfile.h"
+#include "link/keyfile.h"
 
 #include <QFile>
 

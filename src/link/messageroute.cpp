@@ -1,0 +1,77 @@
+#include "link/messageroute.h"
+
+#include "link/commandtable.h"
+#include "link/smsg.h"
+
+namespace {
+
+MessageRoute commandRoute(int cmdId)
+{
+    switch (cmdId) {
+    case SetNewGasCmd:
+    case SetGasCmd:
+        return MessageRoute::AskSetNewGas;
+    case SetPurgeCmd:
+        return MessageRoute::AskSetPurge;
+    case GetMinFlowCmd:
+        return MessageRoute::AskGetMinFlow;
+    case GetNowGasCmd:
+    case GetGasCmd:
+        return MessageRoute::AskGetNowGas;
+    case StatCmd:
+        return MessageRoute::AskStat;
+    case IsBusyCmd:
+        return MessageRoute::AskIsBusy;
+    default:
+        return MessageRoute::UnknownCommand;
+    }
+}
+
+MessageRoute replyRoute(int cmdId)
+{
+    switch (cmdId) {
+    case IsOnReply:
+        return MessageRoute::AnsIsOn;
+    case GetValueReply:
+        return MessageRoute::AnsGetValue;
+    case GetSettingValueReply:
+        return MessageRoute::AnsGetSettingValue;
+    default:
+        return MessageRoute::None;
+    }
+}
+
+MessageRoute eventRoute(int cmdId)
+{
+    switch (cmdId) {
+    case ChangedIsOnEvent:
+        return MessageRoute::EvChangedIsOn;
+    case ChangedValueEvent:
+        return MessageRoute::EvChangedValue;
+    case ChangedSettingValueEvent:
+        return MessageRoute::EvChangedSettingValue;
+    default:
+        return MessageRoute::None;
+    }
+}
+
+} // namespace
+
+MessageRoute routeOf(const SMsg &msg)
+{
+    switch (msg.kind) {
+    case SMsg::Command:
+        return commandRoute(msg.cmdId);
+    case SMsg::Reply:
+        return replyRoute(msg.cmdId);
+    case SMsg::Event:
+        return eventRoute(msg.cmdId);
+    default:
+        return MessageRoute::None;
+    }
+}
+
+bool actsOnPlant(MessageRoute route)
+{
+    return route == MessageRoute::AskSetNewGas || route == MessageRoute::AskSetPurge;
+}
