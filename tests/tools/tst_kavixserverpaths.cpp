@@ -1,7 +1,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "common/linereader.h"
+#include "link/linereader.h"
 #include "kavixserver/linecutter.h"
 #include "kavixserver/linequeue.h"
 #include "kavixserver/routeheader.h"
