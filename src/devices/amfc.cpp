@@ -113,6 +113,7 @@ double aMFC::dispToMfc() const
 
 void aMFC::setPurge(double mag)
 {
+    report(DeviceChange::Purge, purgeMag, mag);
     purgeMag = mag;
     Purge->setText(general(mag));
 }
@@ -176,6 +177,7 @@ bool aMFC::applyTypedSetPoint()
             kavix->sendEvent(channel, body);
     }
     setSV = dispToMfc() * v;
+    const double before = appliedSetPoint;
     appliedSetPoint = v;
     if (minFlow > 0 && setSV < minFlow) {
         setSV = setSV < minFlow / 2 ? 0 : minFlow;
@@ -183,6 +185,7 @@ bool aMFC::applyTypedSetPoint()
         NewSetPoint->setText(display(appliedSetPoint));
     }
     setPointInForce = NewSetPoint->text();
+    report(DeviceChange::SetPoint, before, appliedSetPoint);
     const double r = std::round(setSV) * std::round(purgeMag);
     if (!kavix)
         return true;
@@ -271,6 +274,7 @@ void aMFC::newSettingValue(const SMsg &msg)
     const bool on = mfcSV != 0;
     if (on != stat) {
         stat = on;
+        report(DeviceChange::On, !on, on);
         emit newStat();
         changeStatDisp();
     }
@@ -326,9 +330,11 @@ void aMFC::setFloating(double val)
 
 void aMFC::showFlow(double val, double toDisp)
 {
+    const double before = mfcPV;
     mfcPV = val;
     shownFlowText = display(val * toDisp);
     shownFlow = shownFlowText.toDouble();
+    report(DeviceChange::Flow, before, val, shownFlow);
     // A burst of reports paints the field once, after the burst.
     if (!flowFieldDirty) {
         flowFieldDirty = true;
@@ -346,9 +352,15 @@ void aMFC::showShownFlow()
 
 void aMFC::setNowSetPoint(double val)
 {
+    const double before = mfcSV;
     mfcSV = val;
-    NowSetPoint->setText(display(val * mfcToDisp()));
+    const QString shown = display(val * mfcToDisp());
+    NowSetPoint->setText(shown);
+    report(DeviceChange::SetValue, before, val, shown.toDouble());
     emit newValue();
+    // Settling forgets the verdict; the plant hears of it, the wire does not.
+    if (!flowNormal)
+        report(DeviceChange::FlowNormal, false, true);
     flowNormal = true;
     flowCheckSuspended = true;
     flowCheckTimer->start();
@@ -377,6 +389,7 @@ void aMFC::chkFlow()
                                                : QStringLiteral("_FlowIsAbnormal"),
                                         general(mfcSV), general(mfcPV)));
     flowNormal = normal;
+    report(DeviceChange::FlowNormal, !normal, normal);
 }
 
 void aMFC::alarmOnFlow(bool normal, bool published)

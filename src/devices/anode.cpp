@@ -14,6 +14,7 @@
 #include "devices/liveoverlay.h"
 #include "devices/ticktimer.h"
 #include "link/kavix.h"
+#include "plant/plant.h"
 
 namespace {
 
@@ -103,13 +104,33 @@ aNode::~aNode()
     delete closeTimer;
 }
 
+void aNode::attach(Plant *plantModel, int index)
+{
+    plant = plantModel;
+    plantIndex = index;
+    report(DeviceChange::On, stat, stat);
+    report(DeviceChange::Live, shownLive, shownLive);
+}
+
+void aNode::report(DeviceChange::What what, double before, double after, double shown)
+{
+    if (!plant)
+        return;
+    DeviceChange change;
+    change.device = plantIndex;
+    change.what = what;
+    change.before = before;
+    change.after = after;
+    change.shown = shown;
+    plant->report(change);
+}
+
 bool aNode::isFlowing() const
 {
     if (!isOn())
         return false;
-    return upstream.isEmpty() ||
-           std::any_of(upstream.cbegin(), upstream.cend(),
-                       [](const aNode *u) { return u->isFlowing(); });
+    return upstream.isEmpty() || std::any_of(upstream.cbegin(), upstream.cend(),
+                                             [](const aNode *u) { return u->isFlowing(); });
 }
 
 QList<aNode *> aNode::feedingUpstream() const
@@ -223,8 +244,7 @@ void aNode::connected()
         connect(kavix, &Kavix::AskGetMinFlow, this, &aNode::AskGetMinFlow);
         connect(kavix, &Kavix::AskIsBusy, this, &aNode::AskIsBusy);
     }
-    shownLive = true;
-    showLiveness();
+    setShownLive(true);
     connected0();
     startPolling();
 }
@@ -233,8 +253,15 @@ void aNode::linkLost()
 {
     if (pollTimer)
         pollTimer->stop();
-    shownLive = false;
+    setShownLive(false);
+}
+
+void aNode::setShownLive(bool live)
+{
+    const bool before = shownLive;
+    shownLive = live;
     showLiveness();
+    report(DeviceChange::Live, before, live);
 }
 
 void aNode::setPollInterval(int ms, int offsetMs)
@@ -284,9 +311,11 @@ void aNode::setAnswering(bool isAnswering)
     if (answering == isAnswering)
         return;
     answering = isAnswering;
+    report(DeviceChange::Answering, !answering, answering);
     const QString named = QStringLiteral("[%1]").arg(dispName);
-    logMessage((answering ? QStringLiteral("Answer again from ") : QStringLiteral("No answer from ")) +
-               named);
+    logMessage(
+        (answering ? QStringLiteral("Answer again from ") : QStringLiteral("No answer from ")) +
+        named);
     showLiveness();
     if (answering)
         emit answeringAgain();

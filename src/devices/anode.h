@@ -7,10 +7,12 @@
 
 #include "devices/cond.h"
 #include "link/smsg.h"
+#include "plant/devicechange.h"
 #include "plant/nodetype.h"
 
 class Kavix;
 class LiveOverlay;
+class Plant;
 class QTimer;
 class TickTimer;
 class aMFC;
@@ -58,6 +60,8 @@ public:
     bool isAnswering() const { return answering; }
     // What is shown comes from a live link (or there is no link to have).
     bool isShownLive() const { return shownLive; }
+    // The device reports its changes to the plant, as the device at `index`.
+    void attach(Plant *plant, int index);
 
     bool stat = true;
     Kavix *kavix = nullptr;
@@ -114,6 +118,8 @@ private slots:
     void askStat(const SMsg &msg);
 
 protected:
+    // Tells the plant (when attached) of a change or a report of the device.
+    void report(DeviceChange::What what, double before, double after, double shown = 0);
     // Upstream devices through which gas now flows into this one.
     QList<aNode *> feedingUpstream() const;
     // The device node answered one of the device's queries.
@@ -135,6 +141,7 @@ private:
     void startPolling();
     void poll();
     void setAnswering(bool isAnswering);
+    void setShownLive(bool live);
     void showLiveness();
 
     bool requestsConnected = false;
@@ -146,6 +153,8 @@ private:
     int pollOffsetMs = 0;
     QTimer *pollTimer = nullptr;
     LiveOverlay *overlay = nullptr;
+    Plant *plant = nullptr;
+    int plantIndex = -1;
     // The panel's own tooltip, given back once its values are live again.
     QString ownToolTip;
 };

@@ -119,7 +119,9 @@ void aValve::showStat(bool f)
         for (const QString &channel : std::as_const(kavixChannels))
             kavix->sendEvent(channel, body);
     }
+    const bool before = stat;
     stat = f;
+    report(DeviceChange::On, before, f);
     emit newStat();
     const int state = Style::stateOf(f);
     B->setText(style.stateText(state));

@@ -12,6 +12,7 @@ AlarmModel::AlarmModel(QObject *parent) : QAbstractTableModel(parent) {}
 void AlarmModel::raise(Kind kind, const QObject *subject, const QString &source,
                        const QStringList &numbers)
 {
+    const State before = state(kind, subject);
     const int row = find(kind, subject);
     if (row < 0) {
         beginInsertRows(QModelIndex(), static_cast<int>(alarms.size()),
@@ -20,6 +21,7 @@ void AlarmModel::raise(Kind kind, const QObject *subject, const QString &source,
             Alarm{kind, subject, source, numbers, QDateTime::currentDateTime(), true, false});
         endInsertRows();
         journal("Alarm", alarms.last());
+        tell(alarms.last(), before);
         emit alarmsChanged();
         return;
     }
@@ -35,6 +37,7 @@ void AlarmModel::raise(Kind kind, const QObject *subject, const QString &source,
     alarm.source = source;
     alarm.numbers = numbers;
     journal("Alarm", alarm);
+    tell(alarm, before);
     rowChanged(row);
 }
 
@@ -44,11 +47,15 @@ void AlarmModel::clear(Kind kind, const QObject *subject)
     if (row < 0 || !alarms.at(row).active)
         return;
     journal("Alarm cleared", alarms.at(row));
-    if (alarms.at(row).acknowledged) {
+    const State before = state(kind, subject);
+    const Alarm alarm = alarms.at(row);
+    if (alarm.acknowledged) {
         removeAlarm(row);
+        tell(alarm, before);
         return;
     }
     alarms[row].active = false;
+    tell(alarm, before);
     rowChanged(row);
 }
 
@@ -57,11 +64,15 @@ void AlarmModel::acknowledge(int row)
     if (row < 0 || row >= alarms.size() || alarms.at(row).acknowledged)
         return;
     journal("Alarm acknowledged", alarms.at(row));
-    if (!alarms.at(row).active) {
+    const Alarm alarm = alarms.at(row);
+    const State before = state(alarm.kind, alarm.subject);
+    if (!alarm.active) {
         removeAlarm(row);
+        tell(alarm, before);
         return;
     }
     alarms[row].acknowledged = true;
+    tell(alarm, before);
     rowChanged(row);
 }
 
@@ -125,6 +136,18 @@ void AlarmModel::journal(const char *what, const Alarm &alarm) const
 {
     logMessage(
         QStringLiteral("%1: [%2] %3").arg(QLatin1String(what), alarm.source, logText(alarm)));
+}
+
+void AlarmModel::tell(const Alarm &alarm, State before)
+{
+    AlarmChange change;
+    change.kind = AlarmChange::Kind(alarm.kind);
+    change.source = alarm.source;
+    change.numbers = alarm.numbers;
+    change.before = AlarmChange::State(before);
+    change.after = AlarmChange::State(state(alarm.kind, alarm.subject));
+    change.at = QDateTime::currentMSecsSinceEpoch();
+    emit alarmChanged(alarm.subject, change);
 }
 
 void AlarmModel::rowChanged(int row)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "plant/alarmchange.h"
+
 // The operator's alarm list. One alarm per kind and subject (a device or the
 // link); it is active or cleared, acknowledged or not, and leaves the list
 // once it is both cleared and acknowledged. Every change is journaled.
@@ -43,6 +45,8 @@ public:
 
 signals:
     void alarmsChanged();
+    // Each change of one alarm, as it happens; `device` is left to the plant.
+    void alarmChanged(const QObject *subject, const AlarmChange &change);
 
 private:
     struct Alarm
@@ -58,6 +62,7 @@ private:
 
     int find(Kind kind, const QObject *subject) const;
     void journal(const char *what, const Alarm &alarm) const;
+    void tell(const Alarm &alarm, State before);
     void rowChanged(int row);
     void removeAlarm(int row);
     static QString logText(const Alarm &alarm);

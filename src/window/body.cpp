@@ -139,6 +139,7 @@ void Body::buildPlant()
     buildConnections(plant);
     buildOpenCloseTimes(plant);
     buildKavixChannels(plant);
+    attachPlant(plant);
     for (aNode *node : std::as_const(nodes))
         connect(node, &aNode::newStat, display, qOverload<>(&QWidget::update));
 }

@@ -22,6 +22,7 @@ class Kavix;
 class QGridLayout;
 class QMessageBox;
 class TimedActionsDialog;
+class Plant;
 class PlantDescription;
 class aMFC;
 class aNode;
@@ -47,6 +48,8 @@ public:
     QMessageBox *unreadConfigWarning() const { return unreadConfigBox; }
     AlarmModel *alarmList() const { return alarms; }
     AlarmDisplay *alarmMarking() const { return alarmDisplay; }
+    // The typed state of the plant and its stream of changes.
+    Plant *plantModel() const { return plantState; }
 
 public slots:
     void Exit();
@@ -83,6 +86,8 @@ private:
     void watchFlow(aMFC *mfc);
     void watchAnswers(aNode *node);
     void watchLink();
+    // Position of a device in the plant, -1 for anything else.
+    int deviceIndex(const QObject *subject) const;
     static int panelRow(const char *key, const char *defaultRow);
 
     // Plant description.
@@ -99,6 +104,7 @@ private:
     // The device at a position of the description, or null.
     aNode *device(int index) const;
     aValve *valve(int index) const;
+    void attachPlant(const PlantDescription &plant);
 
     QGridLayout *valvePanel = nullptr;
     QGridLayout *mfcPanel = nullptr;
@@ -111,6 +117,8 @@ private:
     AlarmModel *alarms = nullptr;
     AlarmDisplay *alarmDisplay = nullptr;
     QList<aNode *> nodes;
+    Plant *plantState = nullptr;
+    bool linkWasLost = false;
     // Where each panel goes until the panels are placed.
     QHash<aNode *, QRect> panelCells;
     DataLog dataLog;

@@ -6,6 +6,7 @@
 #include "devices/anode.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/plant.h"
 #include "window/alarmdisplay.h"
 #include "window/alarmmodel.h"
 
@@ -24,6 +25,11 @@ void Body::setupAlarms()
     alarmDisplay = new AlarmDisplay(alarms, this, statusbar);
     connect(actionAlarmList, &QAction::triggered, alarmDisplay, &AlarmDisplay::showList);
     connect(alarms, &AlarmModel::alarmsChanged, display, qOverload<>(&QWidget::update));
+    connect(alarms, &AlarmModel::alarmChanged, plantState,
+            [this](const QObject *subject, AlarmChange change) {
+                change.device = deviceIndex(subject);
+                plantState->report(change);
+            });
     for (aNode *node : std::as_const(nodes)) {
         if (node->type != Valve && node->type != MFC)
             continue;
@@ -33,6 +39,14 @@ void Body::setupAlarms()
             watchFlow(mfc);
     }
     watchLink();
+}
+
+int Body::deviceIndex(const QObject *subject) const
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i) == subject)
+            return int(i);
+    return -1;
 }
 
 void Body::watchLink()

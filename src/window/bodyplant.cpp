@@ -12,6 +12,8 @@
 #include "devices/interlocks.h"
 #include "devices/plantgraph.h"
 #include "diagram/gview.h"
+#include "link/kavix.h"
+#include "plant/plant.h"
 #include "plant/plantdescription.h"
 #include "window/valvetime.h"
 
@@ -192,4 +194,20 @@ void Body::buildOpenCloseTimes(const PlantDescription &plant)
         else
             setValveTime(valve(timing.valve), timing.opening, timing.minutes, QString());
     }
+}
+
+// The devices tell the plant of every change, and so does the link.
+void Body::attachPlant(const PlantDescription &plant)
+{
+    plantState = new Plant(plant, this);
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        nodes.at(i)->attach(plantState, int(i));
+    const QString server = kavix->host() + QLatin1Char(':') + kavix->port();
+    connect(kavix, &Kavix::ready, plantState, [this, server] {
+        plantState->report(LinkChange{true, linkWasLost, server, 0});
+    });
+    connect(kavix, &Kavix::linkLost, plantState, [this, server] {
+        linkWasLost = true;
+        plantState->report(LinkChange{false, false, server, 0});
+    });
 }

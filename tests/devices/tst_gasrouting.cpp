@@ -14,9 +14,9 @@ namespace {
 // CH2: V4 and V5, both Ar, feed the junction J.
 // CH3: source S (cf 1.5) feeds MFCb (min 8.2), which feeds MFCa (min 8.3), which feeds C.
 // CH4: source P feeds MFC2, which feeds V16 and V17 in parallel, which feed K.
-struct Plant
+struct RoutingPlant
 {
-    explicit Plant(LinkFixture &link) : devices(link.link())
+    explicit RoutingPlant(LinkFixture &link) : devices(link.link())
     {
         v1 = devices.valve("1", "Ar", "L1", 10);
         v2 = devices.valve("2", "N2", "L2", 20);
@@ -67,7 +67,7 @@ struct Plant
 
 bool startPlant(LinkFixture &link)
 {
-    if (!link.start() || !link.waitForLines(Plant::firstLines))
+    if (!link.start() || !link.waitForLines(RoutingPlant::firstLines))
         return false;
     link.clearLines();
     return true;
@@ -164,7 +164,7 @@ void TestGasRouting::setGas()
 {
     QFETCH(QString, request);
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     for (aValve *v : {plant.v1, plant.v2, plant.v3})
         v->vOpen(true);
     QVERIFY(startPlant(link));
@@ -191,7 +191,7 @@ void TestGasRouting::refusingValve()
     QFETCH(bool, sourceRefuses);
     QFETCH(bool, outletRefuses);
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     Cond n2Flowing(plant.v2, true);
     if (sourceRefuses)
         plant.v1->condToOpen << CondGroup{&n2Flowing};
@@ -235,7 +235,7 @@ void TestGasRouting::nowGas()
     QFETCH(QList<int>, open);
     QFETCH(QString, flow);
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     const QList<aValve *> valves{nullptr, plant.v1, plant.v2, plant.v3, plant.v4, plant.v5};
     for (int i : open)
         valves.at(i)->vOpen(true);
@@ -271,7 +271,7 @@ void TestGasRouting::setPurge()
 {
     QFETCH(QString, request);
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     QVERIFY(startPlant(link));
     plant.m1->applySetPoint("10");
     plant.m2->applySetPoint("10");
@@ -301,7 +301,7 @@ void TestGasRouting::stat_data()
 void TestGasRouting::stat()
 {
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     plant.v1->vOpen(true);
     QVERIFY(startPlant(link));
     link.send("MB.c5>Plumvane.5 @GetSettingValue 20");
@@ -327,7 +327,7 @@ void TestGasRouting::minFlowAndBusy_data()
 void TestGasRouting::minFlowAndBusy()
 {
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     QVERIFY(startPlant(link));
     QFETCH(QString, request);
     QTEST(link.ask(request), "reply");
@@ -348,7 +348,7 @@ void TestGasRouting::unaddressed_data()
 void TestGasRouting::unaddressed()
 {
     LinkFixture link;
-    Plant plant(link);
+    RoutingPlant plant(link);
     QVERIFY(startPlant(link));
     QFETCH(QString, request);
     QVERIFY(!answered(link, request));
