@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -153,7 +154,8 @@ private:
     int pollOffsetMs = 0;
     QTimer *pollTimer = nullptr;
     LiveOverlay *overlay = nullptr;
-    Plant *plant = nullptr;
+    // Plain nodes outlive the window and its plant.
+    QPointer<Plant> plant;
     int plantIndex = -1;
     // The panel's own tooltip, given back once its values are live again.
     QString ownToolTip;
