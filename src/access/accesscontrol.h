@@ -15,6 +15,14 @@ class UserSession;
 
 // The one place that says whether a request may go ahead: the role of the
 // user at the panel, the panel's local mode, and the two-person rules.
+//
+// The action service asks check() before every action. Allowed: it acts,
+// journals journalLine(what) and calls noteDone(). NeedsRole: nothing
+// happens, the text says why (a control shows it as its tooltip while it is
+// disabled). NeedsConfirmation: the confirmation dialog asks a second person
+// and, once confirmed, the action goes ahead with journalLine(what, name).
+// Refused: another client gets the reply, the journal the journal line.
+// journal() carries the session's own lines (log-in, lock-out, ...).
 class AccessControl : public QObject
 {
     Q_OBJECT
