@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +14,18 @@ struct AccessSettings
     Q_DECLARE_TR_FUNCTIONS(AccessSettings)
 
 public:
-    // The first item of the last line with the key; empty when there is none.
+    // One line of a key: what follows the key, and where the line stands
+    // (no file for the command line).
+    struct Line
+    {
+        QString rest;
+        QString file;
+        qsizetype number = 0;
+    };
+    // The value of the last line with the key; empty when there is none.
     using Value = std::function<QString(const QString &key)>;
-    // The rest of every line with the key, in reading order.
-    using Lines = std::function<QStringList(const QString &key)>;
+    // Every line with the key, in reading order.
+    using Lines = std::function<QList<Line>(const QString &key)>;
 
     static constexpr int defaultIdleLogoutMinutes = 10;
 
@@ -28,7 +37,8 @@ public:
     bool confirmStopAllRelease = false;
     bool confirmRemote = false;
 
-    // False with a message naming the key when a value makes no sense.
+    // False with a message naming the key, and the file and line where it
+    // stands, when a value makes no sense.
     static bool read(const Value &value, const Lines &lines, AccessSettings *settings,
                      QString *error);
 };

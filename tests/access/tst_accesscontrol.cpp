@@ -20,19 +20,21 @@ namespace {
 using Verdict = AccessDecision::Verdict;
 using Origin = ActionRequest::Origin;
 
-// Configuration lines "KEY REST", read as the panel's configuration store reads them.
+// Configuration lines "KEY REST" of a file Plumvane.cfg, read as the panel's
+// configuration store reads them.
 bool readSettings(const QStringList &config, AccessSettings *settings, QString *error)
 {
     const auto lines = [&](const QString &key) {
-        QStringList rests;
-        for (const QString &line : config)
-            if (line.section(QLatin1Char(' '), 0, 0) == key)
-                rests << line.section(QLatin1Char(' '), 1);
-        return rests;
+        QList<AccessSettings::Line> found;
+        for (qsizetype i = 0; i < config.size(); ++i)
+            if (config.at(i).section(QLatin1Char(' '), 0, 0) == key)
+                found.append({config.at(i).section(QLatin1Char(' '), 1),
+                              QStringLiteral("Plumvane.cfg"), i + 1});
+        return found;
     };
     const auto value = [&](const QString &key) {
-        const QStringList rests = lines(key);
-        return rests.isEmpty() ? QString() : rests.last().section(QLatin1Char(' '), 0, 0);
+        const QList<AccessSettings::Line> found = lines(key);
+        return found.isEmpty() ? QString() : found.last().rest.section(QLatin1Char(' '), 0, 0);
     };
     return AccessSettings::read(value, lines, settings, error);
 }
@@ -146,22 +148,33 @@ void TestAccessControl::settings_data()
                                              "CONFIRM_STOP_ALL_RELEASE",
                                              "CONFIRM_REMOTE allow"}
                               << QString();
-    QTest::newRow("idle not a number") << QStringList{"USER_IDLE_LOGOUT ten"}
-                                       << "USER_IDLE_LOGOUT [ten] is not a number of minutes";
+    QTest::newRow("idle not a number")
+        << QStringList{"USER_IDLE_LOGOUT ten"}
+        << "Plumvane.cfg:1: USER_IDLE_LOGOUT [ten] is not a number of minutes";
     QTest::newRow("idle negative")
-        << QStringList{"USER_IDLE_LOGOUT -5"} << "USER_IDLE_LOGOUT [-5] is not a number of minutes";
-    QTest::newRow("remote misspelt") << QStringList{"REMOTE_DEFAULT Local"}
-                                     << "REMOTE_DEFAULT [Local] is neither local nor remote";
+        << QStringList{"USER_IDLE_LOGOUT -5"}
+        << "Plumvane.cfg:1: USER_IDLE_LOGOUT [-5] is not a number of minutes";
+    QTest::newRow("remote misspelt")
+        << QStringList{"REMOTE_DEFAULT Local"}
+        << "Plumvane.cfg:1: REMOTE_DEFAULT [Local] is neither local nor remote";
     QTest::newRow("confirm remote deny")
-        << QStringList{"CONFIRM_REMOTE deny"} << "CONFIRM_REMOTE [deny] can only be allow";
+        << QStringList{"CONFIRM_REMOTE deny"}
+        << "Plumvane.cfg:1: CONFIRM_REMOTE [deny] can only be allow";
     QTest::newRow("confirm valve unnamed")
-        << QStringList{users, "CONFIRM_VALVE"} << "CONFIRM_VALVE needs the name of a valve";
+        << QStringList{users, "CONFIRM_VALVE"}
+        << "Plumvane.cfg:2: CONFIRM_VALVE needs the name of a valve";
     QTest::newRow("confirm valve without users")
-        << QStringList{"CONFIRM_VALVE 3"} << "CONFIRM_VALVE and CONFIRM_STOP_ALL_RELEASE need";
+        << QStringList{"CONFIRM_VALVE 3"}
+        << "Plumvane.cfg:1: CONFIRM_VALVE and CONFIRM_STOP_ALL_RELEASE need";
     QTest::newRow("stop all release without users")
-        << QStringList{"CONFIRM_STOP_ALL_RELEASE"} << "need a USERS_FILE";
+        << QStringList{"CONFIRM_STOP_ALL_RELEASE"} << "Plumvane.cfg:1: CONFIRM_VALVE and";
+    QTest::newRow("the last line counts")
+        << QStringList{"USER_IDLE_LOGOUT ten", "USER_IDLE_LOGOUT 5"} << QString();
+    QTest::newRow("the last line is wrong")
+        << QStringList{"REMOTE_DEFAULT local", "REMOTE_DEFAULT near"}
+        << "Plumvane.cfg:2: REMOTE_DEFAULT [near] is neither";
     QTest::newRow("users file missing") << QStringList{"USERS_FILE " + usersPath + "-gone"}
-                                        << "[" + usersPath + "-gone] does not exist";
+                                        << "The users file [" + usersPath + "-gone] does not exist";
 }
 
 void TestAccessControl::settings()
@@ -170,7 +183,7 @@ void TestAccessControl::settings()
     QFETCH(QString, message);
     QString error;
     QCOMPARE(start(config, &error), message.isEmpty());
-    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY2(message.isEmpty() ? error.isEmpty() : error.startsWith(message), qPrintable(error));
 }
 
 void TestAccessControl::settingsDefaults()
