@@ -73,6 +73,7 @@ bool MosquittoProcess::writeConfig()
         conf += "cafile " + options.caFile.toUtf8() + "\ncertfile " + options.certFile.toUtf8() +
                 "\nkeyfile " + options.keyFile.toUtf8() + "\n";
     }
+    conf += options.extra;
     return writeFile(workDir.filePath(QStringLiteral("mosquitto.conf")), conf);
 }
 

@@ -25,6 +25,8 @@ public:
         bool persistence = false;
         // 0: a free one.
         quint16 port = 0;
+        // Further lines for mosquitto.conf.
+        QByteArray extra;
     };
 
     MosquittoProcess() = default;

@@ -93,6 +93,7 @@ class TestBusSparkplug : public QObject
 private slots:
     void birthDataDeathAndRebirth();
     void nodeDeathWhenThePanelDies();
+    void bornAgainAfterReconnection();
 };
 
 void TestBusSparkplug::birthDataDeathAndRebirth()
@@ -272,6 +273,47 @@ void TestBusSparkplug::nodeDeathWhenThePanelDies()
     QCOMPARE(number(metricNamed(death, "bdSeq").value("long_value")),
              number(metricNamed(decoded.at(0), "bdSeq").value("long_value")));
     QVERIFY(!death.contains("seq"));
+}
+
+void TestBusSparkplug::bornAgainAfterReconnection()
+{
+    MosquittoProcess broker;
+    MosquittoProcess::Options brokerOptions;
+    // The host's session, and the node's births while it reconnects, outlast the restart.
+    brokerOptions.persistence = true;
+    brokerOptions.extra = "queue_qos0_messages true\n";
+    QVERIFY(broker.start(brokerOptions));
+    MqttProbe::Options options;
+    options.port = broker.port();
+    options.clientId = "host";
+    options.cleanSession = false;
+    options.mqtt5 = false;
+    MqttProbe host(options);
+    QVERIFY(host.connectAndSubscribe({"spBv1.0/#"}));
+    QHash<QString, QString> keys = brokerKeys(broker.port());
+    keys.insert("MQTT_FORMAT", "sparkplug");
+    BusBridge bridge(busSettings(keys));
+    bridge.setDevice(valve("1", false));
+    QString error;
+    QVERIFY(bridge.start(&error));
+    QTRY_VERIFY(!host.last(prefix + "DBIRTH/Plumvane/Valve1").isNull());
+
+    broker.stop();
+    QTRY_COMPARE(bridge.status(), BusBridge::Status::NoBroker);
+    bridge.setDevice(valve("1", true));
+    QVERIFY(broker.restart());
+    QTRY_COMPARE_WITH_TIMEOUT(host.messages(prefix + "DBIRTH/Plumvane/Valve1").size(), 2, 15000);
+    const QList<MqttProbe::Received> births = host.messages(prefix + "NBIRTH/Plumvane");
+    QCOMPARE(births.size(), 2);
+    const QList<QJsonObject> decoded =
+        decode({births.at(0).payload, births.at(1).payload,
+                host.messages(prefix + "DBIRTH/Plumvane/Valve1").at(1).payload});
+    QCOMPARE(decoded.size(), 3);
+    // A new connection, a new birth-death sequence number; the newest state in the birth.
+    QCOMPARE(number(metricNamed(decoded.at(0), "bdSeq").value("long_value")), 0);
+    QCOMPARE(number(metricNamed(decoded.at(1), "bdSeq").value("long_value")), 1);
+    QCOMPARE(number(decoded.at(1).value("seq")), 0);
+    QCOMPARE(metricNamed(decoded.at(2), "Open").value("boolean_value").toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(TestBusSparkplug)
