@@ -34,6 +34,7 @@ struct Router
 {
     QString program;
     QStringList arguments;
+    QStringList environment;
 };
 
 QString keysDir;
@@ -172,20 +173,28 @@ double roundTripDirect(int count)
     return median;
 }
 
-// Runs `measure` on a fresh process of the router, `rounds` times, taking the median.
-double medianOver(const Router &router, const std::function<double(quint16)> &measure)
+double measureOnce(const Router &router, const std::function<double(quint16)> &measure)
 {
-    Samples samples;
-    for (int i = 0; i < rounds; ++i) {
-        ChildProcess process;
-        if (!process.start(router.program, router.arguments))
-            return 0;
-        const quint16 port = process.waitForListeningPort(10000);
-        if (port == 0)
-            return 0;
-        samples.add(measure(port));
-    }
-    return samples.median();
+    ChildProcess process;
+    if (!process.start(router.program, router.arguments, {}, router.environment))
+        return 0;
+    const quint16 port = process.waitForListeningPort(10000);
+    return port == 0 ? 0 : measure(port);
+}
+
+// Runs each measure on a fresh process of its router, in turns, `rounds`
+// times, so that the machine's drift falls on all alike; the medians.
+std::vector<double>
+inTurns(const std::vector<std::pair<const Router *, std::function<double(quint16)>>> &measures)
+{
+    std::vector<Samples> samples(measures.size());
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < measures.size(); ++i)
+            samples[i].add(measureOnce(*measures[i].first, measures[i].second));
+    std::vector<double> medians;
+    for (const Samples &s : samples)
+        medians.push_back(s.median());
+    return medians;
 }
 
 void writeKeys()
@@ -216,7 +225,7 @@ void rateRow(const QString &figure, double server, double floor, double target)
 
 } // namespace
 
-// bench-router [--server PATH]: kavix-server against a plain epoll relay
+// bench-router [--server PATH] [roundtrip]: kavix-server against a plain epoll relay
 // (bench-relay), each on a process of its own, with blocking clients.
 int main(int argc, char *argv[])
 {
@@ -229,49 +238,59 @@ int main(int argc, char *argv[])
     QTemporaryDir scratch;
     keysDir = scratch.path();
     writeKeys();
-    const Router server{serverPath, {"--port", "0", "--keys", keysDir}};
-    const Router relay{QStringLiteral(BENCH_RELAY_PATH), {}};
+    const Router server{serverPath, {"--port", "0", "--keys", keysDir}, {}};
+    const Router relay{QStringLiteral(BENCH_RELAY_PATH), {}, {}};
 
+    const bool all = !args.contains(QStringLiteral("roundtrip"));
     const long oneToOne = 2000000;
     const long fanOut = 300000;
     const long published = 500000;
     const auto lines = [&](int receivers, bool events, int others, long count) {
         return [=](quint16 port) { return throughput(port, receivers, events, others, count); };
     };
-    rateRow(QStringLiteral("Router one-to-one, %1 lines (median of %2)").arg(oneToOne).arg(rounds),
-            medianOver(server, lines(1, false, 0, oneToOne)),
-            medianOver(relay, lines(1, false, 0, oneToOne)), 3);
-    rateRow(QStringLiteral("Router one-to-ten, %1 events published to 10 watchers (median of %2)")
-                .arg(fanOut)
-                .arg(rounds),
-            medianOver(server, lines(10, true, 0, fanOut)),
-            medianOver(relay, lines(10, true, 0, fanOut)), 3);
-
-    const double alone = medianOver(server, lines(1, true, 1, published));
-    const double crowded = medianOver(server, lines(1, true, otherSubscriptions, published));
-    const double slowdown = crowded > 0 ? alone / crowded : 0;
-    ReportTable::row(QStringLiteral("Router events to one watcher, another node holding %1 "
-                                    "subscriptions / holding 1")
-                         .arg(otherSubscriptions),
-                     rate(crowded), rate(alone), ReportTable::times(slowdown),
-                     QStringLiteral("≤ 1.2×"), ReportTable::verdict(crowded > 0 && slowdown <= 1.2));
-
+    if (all) {
+        const auto oneOne = inTurns(
+            {{&server, lines(1, false, 0, oneToOne)}, {&relay, lines(1, false, 0, oneToOne)}});
+        rateRow(
+            QStringLiteral("Router one-to-one, %1 lines (median of %2)").arg(oneToOne).arg(rounds),
+            oneOne[0], oneOne[1], 3);
+        const auto oneTen =
+            inTurns({{&server, lines(10, true, 0, fanOut)}, {&relay, lines(10, true, 0, fanOut)}});
+        rateRow(QStringLiteral("Router one-to-ten, %1 events published to 10 watchers (median "
+                               "of %2)")
+                    .arg(fanOut)
+                    .arg(rounds),
+                oneTen[0], oneTen[1], 3);
+        const auto crowd = inTurns({{&server, lines(1, true, 1, published)},
+                                    {&server, lines(1, true, otherSubscriptions, published)}});
+        const double slowdown = crowd[1] > 0 ? crowd[0] / crowd[1] : 0;
+        ReportTable::row(QStringLiteral("Router events to one watcher, another node holding %1 "
+                                        "subscriptions / holding 1 (median of %2)")
+                             .arg(otherSubscriptions)
+                             .arg(rounds),
+                         rate(crowd[1]), rate(crowd[0]), ReportTable::times(slowdown),
+                         QStringLiteral("≤ 1.2×"),
+                         ReportTable::verdict(crowd[1] > 0 && slowdown <= 1.2));
+    }
     const int trips = 10000;
-    const double direct = medianOver(relay, [&](quint16) { return roundTripDirect(trips); });
-    const double viaServer =
-        medianOver(server, [&](quint16 port) { return roundTripThrough(port, trips); });
-    const double viaRelay =
-        medianOver(relay, [&](quint16 port) { return roundTripThrough(port, trips); });
+    const auto trip =
+        inTurns({{&relay, [&](quint16) { return roundTripDirect(trips); }},
+                 {&server, [&](quint16 port) { return roundTripThrough(port, trips); }},
+                 {&relay, [&](quint16 port) { return roundTripThrough(port, trips); }}});
+    const double direct = trip[0];
+    const double viaServer = trip[1];
+    const double viaRelay = trip[2];
     const double overhead = viaRelay > direct ? (viaServer - direct) / (viaRelay - direct) : 0;
-    ReportTable::row(QStringLiteral("Router round trip, median (%1 each), over direct TCP (%2 µs)")
+    ReportTable::row(QStringLiteral("Router round trip, median (%1 each, %2 rounds), over "
+                                    "direct TCP (%3 µs)")
                          .arg(trips)
+                         .arg(rounds)
                          .arg(ReportTable::number(direct)),
                      ReportTable::number(viaServer) + QStringLiteral(" µs"),
                      ReportTable::number(viaRelay) + QStringLiteral(" µs"),
                      QStringLiteral("overhead %1 / %2 µs = %3")
                          .arg(ReportTable::number(viaServer - direct),
-                              ReportTable::number(viaRelay - direct),
-                              ReportTable::times(overhead)),
+                              ReportTable::number(viaRelay - direct), ReportTable::times(overhead)),
                      QStringLiteral("overhead ≤ 1.3× floor's"),
                      ReportTable::verdict(viaServer > 0 && overhead <= 1.3));
     return 0;

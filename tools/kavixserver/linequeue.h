@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -17,13 +19,23 @@ public:
     // Appends the parts and a line feed; returns how many old lines were lost.
     template <typename... Parts> int append(const Parts &...parts)
     {
-        (bytes.append(parts), ...);
-        bytes.append('\n');
+        const qsizetype at = bytes.size();
+        bytes.resize(at + (viewOf(parts).size() + ... + 1));
+        char *to = bytes.data() + at;
+        ((to = copy(to, viewOf(parts))), ...);
+        *to = '\n';
         return pendingBytes() > limit ? dropOldest() : 0;
     }
     void consume(qsizetype count);
 
 private:
+    static QByteArrayView viewOf(const char &c) { return QByteArrayView(&c, 1); }
+    static QByteArrayView viewOf(QByteArrayView bytes) { return bytes; }
+    static char *copy(char *to, QByteArrayView bytes)
+    {
+        std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        return to + bytes.size();
+    }
     int dropOldest();
 
     qsizetype limit;
