@@ -242,9 +242,9 @@ int main(int argc, char *argv[])
     const Router relay{QStringLiteral(BENCH_RELAY_PATH), {}, {}};
 
     const bool all = !args.contains(QStringLiteral("roundtrip"));
-    const long oneToOne = 2000000;
-    const long fanOut = 300000;
-    const long published = 500000;
+    const long oneToOne = 5000000;
+    const long fanOut = 1000000;
+    const long published = 2000000;
     const auto lines = [&](int receivers, bool events, int others, long count) {
         return [=](quint16 port) { return throughput(port, receivers, events, others, count); };
     };

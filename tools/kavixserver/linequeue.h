@@ -33,7 +33,9 @@ private:
     static QByteArrayView viewOf(QByteArrayView bytes) { return bytes; }
     static char *copy(char *to, QByteArrayView bytes)
     {
-        std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        // An empty part may have no data at all.
+        if (!bytes.isEmpty())
+            std::memcpy(to, bytes.data(), size_t(bytes.size()));
         return to + bytes.size();
     }
     int dropOldest();
