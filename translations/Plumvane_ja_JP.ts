@@ -108,6 +108,69 @@
     </message>
 </context>
 <context>
+    <name>AlarmHistoryView</name>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV 出力...</translation>
+    </message>
+    <message>
+        <source>Last hour</source>
+        <translation>直近 1 時間</translation>
+    </message>
+    <message>
+        <source>Last 24 hours</source>
+        <translation>直近 24 時間</translation>
+    </message>
+    <message>
+        <source>Last 7 days</source>
+        <translation>直近 7 日</translation>
+    </message>
+    <message>
+        <source>Last 30 days</source>
+        <translation>直近 30 日</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>すべて</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>発生元</translation>
+    </message>
+    <message>
+        <source>All priorities</source>
+        <translation>すべての優先度</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>Span:</source>
+        <translation>期間:</translation>
+    </message>
+    <message>
+        <source>The newest %1 transitions</source>
+        <translation>最新の遷移 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 transitions</source>
+        <translation>遷移 %1 件</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV 出力</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+</context>
+<context>
     <name>AlarmModel</name>
     <message>
         <source>abnormal flow: set %1, flow %2</source>
@@ -159,6 +222,33 @@
     </message>
 </context>
 <context>
+    <name>AlarmPriorityStyle</name>
+    <message>
+        <source>H</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+</context>
+<context>
     <name>AlarmShelf</name>
     <message>
         <source>A reason is required.</source>
@@ -175,6 +265,144 @@
     <message>
         <source>The alarm is shelved already.</source>
         <translation>この警報はすでに保留中です。</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmStatisticsView</name>
+    <message>
+        <source>Alarm Statistics</source>
+        <translation>警報統計</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>発生元</translation>
+    </message>
+    <message>
+        <source>Alarms</source>
+        <translation>警報数</translation>
+    </message>
+    <message>
+        <source>Most in a minute</source>
+        <translation>1 分間の最多</translation>
+    </message>
+    <message>
+        <source>Since</source>
+        <translation>発生時刻</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>優先度</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>割合</translation>
+    </message>
+    <message>
+        <source>Aim</source>
+        <translation>目標</translation>
+    </message>
+    <message>
+        <source>Top ten sources</source>
+        <translation>発生元の上位 10</translation>
+    </message>
+    <message>
+        <source>Chattering (3 or more within a minute)</source>
+        <translation>チャタリング (1 分以内に 3 回以上)</translation>
+    </message>
+    <message>
+        <source>Standing (longer than 24 hours)</source>
+        <translation>継続中 (24 時間超)</translation>
+    </message>
+    <message>
+        <source>Priority mix</source>
+        <translation>優先度の内訳</translation>
+    </message>
+    <message>
+        <source>Alarms per 10 minutes, last 24 hours</source>
+        <translation>10 分ごとの警報数 (直近 24 時間)</translation>
+    </message>
+    <message>
+        <source>Alarms raised</source>
+        <translation>発生した警報</translation>
+    </message>
+    <message>
+        <source>Acceptable (1 per 10 min)</source>
+        <translation>許容 (10 分に 1 件)</translation>
+    </message>
+    <message>
+        <source>Flood (more than 10 per 10 min)</source>
+        <translation>警報の殺到 (10 分に 10 件超)</translation>
+    </message>
+    <message>
+        <source>Raised in the last 24 hours: %1. Average: %2 per hour, %3 per day.</source>
+        <translation>直近 24 時間の発生: %1 件。平均: 1 時間に %2 件、1 日に %3 件。</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmTransitionTable</name>
+    <message>
+        <source>Raised</source>
+        <translation>発生</translation>
+    </message>
+    <message>
+        <source>Cleared</source>
+        <translation>解除</translation>
+    </message>
+    <message>
+        <source>Acknowledged</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>Shelved</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>Unshelved</source>
+        <translation>保留解除</translation>
+    </message>
+    <message>
+        <source>Out of service</source>
+        <translation>使用停止</translation>
+    </message>
+    <message>
+        <source>In service</source>
+        <translation>使用再開</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>発生元</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>優先度</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>操作者</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>理由</translation>
     </message>
 </context>
 <context>
@@ -364,6 +592,80 @@ Qt %2
     <message>
         <source>%1 lines skipped: they do not parse</source>
         <translation>読み取れない %1 行を飛ばしました</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTable</name>
+    <message>
+        <source>alarm</source>
+        <translation>警報</translation>
+    </message>
+    <message>
+        <source>operator</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>要求</translation>
+    </message>
+    <message>
+        <source>sequence</source>
+        <translation>シーケンス</translation>
+    </message>
+    <message>
+        <source>configuration</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+</context>
+<context>
+    <name>JournalView</name>
+    <message>
+        <source>Journal</source>
+        <translation>記録</translation>
+    </message>
+    <message>
+        <source>All kinds</source>
+        <translation>すべての種類</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV 出力...</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV 出力</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines</source>
+        <translation>%2 行中 %1 行</translation>
     </message>
 </context>
 <context>
@@ -565,6 +867,33 @@ Qt %2
     <message>
         <source>not flowing gas through the valve [%1]</source>
         <translation>バルブ[%1]にガスが流れていない</translation>
+    </message>
+</context>
+<context>
+    <name>ShelveDialog</name>
+    <message>
+        <source>Shelve Alarms</source>
+        <translation>警報の保留</translation>
+    </message>
+    <message>
+        <source>Out of Service</source>
+        <translation>使用停止</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> 分</translation>
+    </message>
+    <message>
+        <source>Duration:</source>
+        <translation>保留時間:</translation>
+    </message>
+    <message>
+        <source>Why (required)</source>
+        <translation>理由 (必須)</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>理由:</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 
 // One line of the message log ("yyMMdd hhmmss.zzz : TEXT") and the kind of
@@ -19,3 +20,5 @@ struct JournalEntry
     // "alarm", "operator", ... as the CSV files write them.
     static QString kindName(Kind kind);
 };
+
+Q_DECLARE_METATYPE(JournalEntry)
