@@ -55,14 +55,13 @@ private slots:
 private:
     AlarmHistory::Options optionsIn(const QString &dir) const;
 
-    QTemporaryDir *dir = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
     FakeClock clock;
 };
 
 void TestAlarmHistory::init()
 {
-    delete dir;
-    dir = new QTemporaryDir;
+    dir = std::make_unique<QTemporaryDir>();
     clock = FakeClock();
 }
 

@@ -69,14 +69,13 @@ private slots:
 private:
     void fillHistory(AlarmHistory &history);
 
-    QTemporaryDir *dir = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
     FakeClock clock;
 };
 
 void TestAlarmViews::init()
 {
-    delete dir;
-    dir = new QTemporaryDir;
+    dir = std::make_unique<QTemporaryDir>();
 }
 
 void TestAlarmViews::shelveDialogWantsAReason_data()

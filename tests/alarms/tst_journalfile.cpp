@@ -34,14 +34,13 @@ private slots:
     void longLogFromItsEnd();
 
 private:
-    QTemporaryDir *dir = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
     QString path;
 };
 
 void TestJournalFile::init()
 {
-    delete dir;
-    dir = new QTemporaryDir;
+    dir = std::make_unique<QTemporaryDir>();
     path = dir->filePath("log.log");
 }
 
