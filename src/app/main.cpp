@@ -3,9 +3,36 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "alarms/alarmhistory.h"
+#include "alarms/alarmrecorder.h"
+#include "app/logmessage.h"
 #include "app/startup.h"
 #include "config/config.h"
 #include "window/body.h"
+
+namespace {
+
+AlarmHistory::Options alarmHistoryOptions()
+{
+    AlarmHistory::Options options;
+    bool ok = false;
+    const int days = config.value(QStringLiteral("ALARM_HISTORY_DAYS"), QString()).toInt(&ok);
+    if (ok && days > 0)
+        options.keepDays = days;
+    return options;
+}
+
+AlarmPriorities alarmPriorities()
+{
+    QStringList problems;
+    AlarmPriorities priorities =
+        AlarmPriorities::fromLines(config.valueLines(QStringLiteral("ALARM_PRIORITY")), &problems);
+    for (const QString &problem : std::as_const(problems))
+        logMessage(problem);
+    return priorities;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -36,5 +63,8 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(&translator);
 
     Body body;
+    AlarmHistory alarmHistory(alarmHistoryOptions());
+    AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory, alarmPriorities());
+    alarmHistory.open();
     return application.exec();
 }
