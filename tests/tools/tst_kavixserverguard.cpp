@@ -251,8 +251,8 @@ void TestKavixServerGuard::slotsFilledFromOneAddress()
 
 void TestKavixServerGuard::lockouts_data()
 {
-    // Wrong answers for term1, each "ADDRESS" (one per failure), then a right
-    // answer from `rightFrom`.
+    // Wrong answers, each "ADDRESS" for term1 or "ADDRESS NAME" (one per
+    // failure), then a right answer for term1 from `rightFrom`.
     QTest::addColumn<QStringList>("wrongFrom");
     QTest::addColumn<QString>("rightFrom");
     QTest::addColumn<bool>("admitted");
@@ -267,6 +267,11 @@ void TestKavixServerGuard::lockouts_data()
     const QStringList spread{"127.0.0.2", "127.0.0.3", "127.0.0.2", "127.0.0.3", "127.0.0.4"};
     QTest::newRow("spread, right from .3") << spread << "127.0.0.3" << false;
     QTest::newRow("spread, right from .5") << spread << "127.0.0.5" << true;
+    // The address alone: names without keys are not counted per name.
+    const QStringList ghosts{"127.0.0.2 ghost1", "127.0.0.2 ghost2", "127.0.0.2 ghost3",
+                             "127.0.0.2 ghost4", "127.0.0.2 ghost5"};
+    QTest::newRow("5 unknown names from .2, right from .2") << ghosts << "127.0.0.2" << false;
+    QTest::newRow("5 unknown names from .2, right from .1") << ghosts << "127.0.0.1" << true;
 }
 
 // A keyless client answering wrongly in a node's name locks out its own
@@ -277,9 +282,11 @@ void TestKavixServerGuard::lockouts()
     QFETCH(QString, rightFrom);
     QFETCH(bool, admitted);
     QVERIFY(startServer({"--lockout", "60000"}));
-    for (const QString &source : wrongFrom) {
+    for (const QString &attempt : wrongFrom) {
         RawNode guess;
-        QVERIFY(!guess.join(server->port(), "term1", {QStringLiteral("guess")}, source));
+        const QString name = attempt.section(' ', 1, 1);
+        QVERIFY(!guess.join(server->port(), name.isEmpty() ? QStringLiteral("term1") : name,
+                            {QStringLiteral("guess")}, attempt.section(' ', 0, 0)));
     }
     RawNode right;
     QCOMPARE(right.join(server->port(), "term1", keysOf("term1"), rightFrom), admitted);
