@@ -897,6 +897,40 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>ShelvedTable</name>
+    <message>
+        <source>Source</source>
+        <translation>発生元</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>優先度</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>内容</translation>
+    </message>
+    <message>
+        <source>Shelved by</source>
+        <translation>保留した人</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>理由</translation>
+    </message>
+    <message>
+        <source>Until</source>
+        <translation>保留期限</translation>
+    </message>
+</context>
+<context>
+    <name>ShelvedView</name>
+    <message>
+        <source>Unshelve</source>
+        <translation>保留解除</translation>
+    </message>
+</context>
+<context>
     <name>Style</name>
     <message>
         <source>Closing</source>

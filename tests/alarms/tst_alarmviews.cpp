@@ -14,11 +14,14 @@
 #include <QTableWidget>
 
 #include "alarms/alarmhistory.h"
+#include "alarms/alarmshelf.h"
 #include "alarms/views/alarmhistoryview.h"
 #include "alarms/views/alarmstatisticsview.h"
 #include "alarms/views/alarmtransitiontable.h"
 #include "alarms/views/journalview.h"
 #include "alarms/views/shelvedialog.h"
+#include "alarms/views/shelvedtable.h"
+#include "alarms/views/shelvedview.h"
 #include "fakeclock.h"
 
 namespace {
@@ -61,6 +64,7 @@ private slots:
     void shelveDialogWantsAReason_data();
     void shelveDialogWantsAReason();
     void outOfServiceAsksOnlyWhy();
+    void shelvedTabShowsWhoWhyUntil();
     void historyFiltersAndExports();
     void historyFollowsNewTransitions();
     void statisticsShowTheirFigures();
@@ -120,6 +124,44 @@ void TestAlarmViews::outOfServiceAsksOnlyWhy()
     QTest::keyClicks(dialog->findChild<QLineEdit *>("ShelveReason"), "calibration");
     QVERIFY(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
     QCOMPARE(dialog->reason(), "calibration");
+}
+
+void TestAlarmViews::shelvedTabShowsWhoWhyUntil()
+{
+    AlarmShelf shelf({}, &clock);
+    ShelvedView view(&shelf);
+    view.setOperator("op2");
+    view.show();
+    auto *table = view.findChild<QTableView *>("ShelvedTable");
+    auto *unshelve = view.findChild<QPushButton *>("UnshelveButton");
+    QString error;
+    QVERIFY(shelf.shelve(step(clock.time, "MFC1", AlarmTransition::Raised, AlarmTransition::High,
+                              "abnormal flow: set 20, flow 9.7"),
+                         15, "sensor swap", "op1", &error));
+    AlarmTransition answer =
+        step(clock.time, "V1", AlarmTransition::Raised, AlarmTransition::Medium, "no answer");
+    answer.kind = "answer";
+    QVERIFY(shelf.shelve(answer, 60, "node restart", "op1", &error));
+    const QAbstractItemModel *rows = table->model();
+    QCOMPARE(column(rows, ShelvedTable::SourceColumn), (QStringList{"MFC1", "V1"}));
+    QCOMPARE(column(rows, ShelvedTable::WhoColumn), (QStringList{"op1", "op1"}));
+    QCOMPARE(column(rows, ShelvedTable::ReasonColumn),
+             (QStringList{"sensor swap", "node restart"}));
+    QCOMPARE(column(rows, ShelvedTable::UntilColumn),
+             (QStringList{"2026-03-01 08:15", "2026-03-01 09:00"}));
+    QVERIFY(!unshelve->isEnabled());
+
+    QSignalSpy steps(&shelf, &AlarmShelf::transition);
+    table->selectRow(1);
+    QVERIFY(unshelve->isEnabled());
+    QTest::mouseClick(unshelve, Qt::LeftButton);
+    QCOMPARE(column(rows, ShelvedTable::SourceColumn), QStringList{"MFC1"});
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(steps.first().first().value<AlarmTransition>().who, "op2");
+    QVERIFY(!unshelve->isEnabled());
+    clock.advanceSecs(15 * 60);
+    shelf.advance();
+    QCOMPARE(rows->rowCount(), 0);
 }
 
 void TestAlarmViews::fillHistory(AlarmHistory &history)
