@@ -98,6 +98,7 @@ private slots:
     void secondPerson();
     void localMode();
     void stopAllHoldsUntilARelease();
+    void otherClientsAndTimersNeverWaitForThePanel();
     void stopAllHoldsNothingWithoutTheRule();
 
 private:
@@ -432,6 +433,42 @@ void TestAccessControl::stopAllHoldsUntilARelease()
     control->noteDone(request(OperatorAction::OpenValve, Origin::Panel, "4"));
     QVERIFY(!control->isStopAllHeld());
     QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Automatic, "4")).allowed());
+}
+
+// Nobody at the panel is asked on behalf of another client or a timer: they
+// are let through or refused at once, with an answer and a journal line.
+void TestAccessControl::otherClientsAndTimersNeverWaitForThePanel()
+{
+    const QString users = "USERS_FILE " + usersPath;
+    const QList<QStringList> configs{
+        {},
+        {users},
+        {users, "CONFIRM_VALVE 3", "CONFIRM_STOP_ALL_RELEASE"},
+        {users, "CONFIRM_VALVE 3", "CONFIRM_STOP_ALL_RELEASE", "CONFIRM_REMOTE allow"},
+        {users, "CONFIRM_VALVE 3", "REMOTE_DEFAULT local"},
+    };
+    for (const QStringList &config : configs) {
+        for (bool held : {false, true}) {
+            init();
+            QVERIFY(start(config));
+            if (held)
+                control->noteStopAll();
+            for (const Action &a : actions) {
+                for (Origin origin : {Origin::Remote, Origin::Automatic}) {
+                    for (const QString &valve : {QStringLiteral("3"), QStringLiteral("4")}) {
+                        const AccessDecision d = control->check(request(a.action, origin, valve));
+                        const QString row = config.join(", ") + " / " + a.name;
+                        QVERIFY2(d.verdict == Verdict::Allowed || d.verdict == Verdict::Refused,
+                                 qPrintable(row));
+                        if (d.verdict == Verdict::Refused) {
+                            QVERIFY2(d.reply.startsWith(QStringLiteral("Er:")), qPrintable(row));
+                            QVERIFY2(!d.journal.isEmpty(), qPrintable(row));
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 void TestAccessControl::stopAllHoldsNothingWithoutTheRule()
