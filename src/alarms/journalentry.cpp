@@ -1,8 +1,8 @@
 #include "alarms/journalentry.h"
 
-#include <QStringView>
-
+#include <QRegularExpression>
 #include <QStringList>
+#include <QStringView>
 
 namespace {
 
@@ -17,7 +17,6 @@ struct Form
 
 // The first form a text starts with decides; the more special ones first.
 const Form forms[] = {
-    {"Operator: Ramp ", JournalEntry::Sequence},
     {"Sequence ", JournalEntry::Sequence},
     {"Dose [", JournalEntry::Sequence},
     {"Waiting for the link: timed ", JournalEntry::Sequence},
@@ -31,7 +30,9 @@ const Form forms[] = {
     {"Answer again from ", JournalEntry::Alarm},
     {"Request from ", JournalEntry::Request},
     {"Refused ", JournalEntry::Request},
-    {"Operator: ", JournalEntry::Operator},
+    {"Log-in ", JournalEntry::Operator},
+    {"Logged out [", JournalEntry::Operator},
+    {"Confirmation failed ", JournalEntry::Operator},
     {"Not opening ", JournalEntry::Operator},
     {"Not sent ", JournalEntry::Operator},
     {"Valv [", JournalEntry::Operator},
@@ -96,6 +97,13 @@ JournalEntry JournalEntry::fromLine(const QString &line)
 
 JournalEntry::Kind JournalEntry::kindOf(const QString &text)
 {
+    // "Operator: WHAT", "Operator alice: WHAT", "Operator alice, confirmed by bob: WHAT".
+    static const QRegularExpression actor(QStringLiteral("^Operator(?: [^:]+)?: "));
+    const QRegularExpressionMatch match = actor.match(text);
+    if (match.hasMatch()) {
+        const bool ramp = QStringView(text).mid(match.capturedLength()).startsWith(u"Ramp ");
+        return ramp ? Sequence : Operator;
+    }
     for (const Form &form : forms)
         if (text.startsWith(QLatin1String(form.start)))
             return form.kind;

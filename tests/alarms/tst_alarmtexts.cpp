@@ -94,6 +94,11 @@ void TestAlarmTexts::journalLines_data()
     row("refused request", "Refused SetGas from [term2]: not in KAVIX_CLIENTS", K::Request);
     row("sequence", "Sequence started: purge by op1", K::Sequence);
     row("ramp", "Operator: Ramp [MFC1] to 20 in 60 s", K::Sequence);
+    row("operator by name", "Operator alice: Open [Ar L1]", K::Operator);
+    row("confirmed operator", "Operator alice, confirmed by bob: Open [SiH4 V1]", K::Operator);
+    row("ramp by name", "Operator alice: Ramp [MFC1] to 20 in 60 s", K::Sequence);
+    row("log-in", "Log-in failed for [alice]", K::Operator);
+    row("idle log-out", "Logged out [alice] after 15 min without input", K::Operator);
     row("timed action", "Waiting for the link: timed opening of [V1]", K::Sequence);
     row("configuration", "Skipping CONNECT [V9 V1] : no device V9", K::Configuration);
     row("setting", "Setting a time to open:: for V1 : 5", K::Configuration);
