@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include "alarms/alarmhistory.h"
@@ -65,6 +66,9 @@ int main(int argc, char *argv[])
     Body body;
     AlarmHistory alarmHistory(alarmHistoryOptions());
     AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory, alarmPriorities());
+    QObject::connect(&alarmHistory, &AlarmHistory::unavailable, &body, [&body](const QString &why) {
+        body.statusBar()->showMessage(AlarmHistory::unavailableText(why));
+    });
     alarmHistory.open();
     return application.exec();
 }
