@@ -81,6 +81,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void stallingReaderCutsOffNobody();
+    void floodKeepsOthersLines();
     void stallingReceiverIsDropped();
     void unauthenticatedConnectionsBounded();
     void slotsFilledFromOneAddress();
@@ -184,6 +185,46 @@ void TestKavixServerGuard::stallingReaderCutsOffNobody()
         QVERIFY2(line.startsWith("P>term1 @Stat ") && line.endsWith(padding.toLatin1()),
                  line.left(40).constData());
     QCOMPARE(lines.last().split(' ').value(2), QByteArray::number(count - 1));
+}
+
+// A flood to a receiver that is behind cannot push out the lines of other
+// senders to it: once the flooder fills more than half of the queue, it is
+// the flooder's new lines that go.
+void TestKavixServerGuard::floodKeepsOthersLines()
+{
+    QVERIFY(startServer());
+    RawNode receiver;
+    QVERIFY(receiver.join(server->port(), "P", keysOf("P")));
+    receiver.stopReading();
+    RawNode flooder;
+    QVERIFY(flooder.join(server->port(), "term1", keysOf("term1")));
+    auto device = join("mfc2");
+    QVERIFY(device);
+    const QByteArray padding(1000, 'x');
+    const auto flood = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            flooder.socket.write("term1>P L" + QByteArray::number(i) + ' ' + padding + '\n');
+        flooder.socket.flush();
+    };
+    flood(0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->log().contains("lost its oldest lines"), 20000);
+    for (int i = 0; i < 50; ++i)
+        device->sendLine(QStringLiteral("mfc2>P _ChangedValue %1").arg(i));
+    // The device's lines are in the queue before the flooder's next ones.
+    device->sendLine(QStringLiteral("mfc2>mfc2 mark"));
+    QSignalSpy atDevice(device.get(), &NodeLink::lineReceived);
+    QTRY_COMPARE_WITH_TIMEOUT(atDevice.count(), 1, 10000);
+    flood(10000, 10000);
+
+    QByteArrayList fromDevice;
+    const QByteArrayList lines = receiver.readLines(20050, 5000, &flooder.socket);
+    for (const QByteArray &line : lines)
+        if (line.startsWith("mfc2>"))
+            fromDevice << line;
+    QCOMPARE(fromDevice.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(fromDevice.at(i), "mfc2>P _ChangedValue " + QByteArray::number(i));
+    QVERIFY(server->log().contains("lost new lines from term1"));
 }
 
 void TestKavixServerGuard::stallingReceiverIsDropped()

@@ -271,9 +271,10 @@ QString KavixServer::excerpt(QByteArrayView line) const
     return text;
 }
 
-template <typename... Parts> void KavixServer::queueTo(Peer *target, const Parts &...parts)
+template <typename... Parts>
+void KavixServer::queueTo(Peer *target, Peer *sender, const Parts &...parts)
 {
-    if (target->queue(parts...))
+    if (target->queue(sender, parts...))
         pending << target;
 }
 
@@ -304,7 +305,7 @@ bool KavixServer::routeFast(Peer *peer, QByteArrayView line)
         // Too short to be an event: the plain path says so in the log.
         if (mark.size() + body.size() < 2)
             return false;
-        publish(view.from, mark, body);
+        publish(peer, view.from, mark, body);
         return true;
     }
     deliver(peer, view.from, view.to, view.toNode, line);
@@ -374,7 +375,7 @@ void KavixServer::deliver(Peer *peer, QByteArrayView from, QByteArrayView to, QB
         replyFromSystem(peer, from, QByteArray("Er:node ").append(to).append(" is not connected"));
         return;
     }
-    queueTo(target, line);
+    queueTo(target, peer, line);
 }
 
 void KavixServer::serveSystem(Peer *peer, const RouteHeader &header, QByteArrayView line)
@@ -393,7 +394,7 @@ void KavixServer::serveSystem(Peer *peer, const RouteHeader &header, QByteArrayV
             });
             return;
         }
-        publish(from, QByteArrayView(), body.toUtf8());
+        publish(peer, from, QByteArrayView(), body.toUtf8());
         return;
     }
     if (header.cmd.startsWith(QLatin1Char('@'))) {
@@ -452,7 +453,8 @@ void KavixServer::unsubscribe(Peer *peer, const RouteHeader &header)
 }
 
 // Once per connection, whichever and however many of its sub-nodes asked.
-void KavixServer::publish(QByteArrayView sender, QByteArrayView mark, QByteArrayView body)
+void KavixServer::publish(Peer *publisher, QByteArrayView sender, QByteArrayView mark,
+                          QByteArrayView body)
 {
     const qsizetype dot = sender.indexOf('.');
     const QByteArrayView senderNode = dot < 0 ? sender : sender.first(dot);
@@ -465,7 +467,7 @@ void KavixServer::publish(QByteArrayView sender, QByteArrayView mark, QByteArray
             if (s.peer->mark == walk)
                 continue;
             s.peer->mark = walk;
-            queueTo(s.peer, sender, '>', s.peer->nodeBytes(), ' ', mark, body);
+            queueTo(s.peer, publisher, sender, '>', s.peer->nodeBytes(), ' ', mark, body);
         }
         if (dot < 0)
             break;
@@ -474,7 +476,7 @@ void KavixServer::publish(QByteArrayView sender, QByteArrayView mark, QByteArray
 
 void KavixServer::replyFromSystem(Peer *peer, QByteArrayView to, QByteArrayView text)
 {
-    queueTo(peer, systemBytes, '>', to, ' ', text);
+    queueTo(peer, peer, systemBytes, '>', to, ' ', text);
 }
 
 // One write per receiver for everything a round of reading gave it.

@@ -85,9 +85,9 @@ private:
     void serveSystem(Peer *peer, const RouteHeader &header, QByteArrayView line);
     void subscribe(Peer *peer, const RouteHeader &header);
     void unsubscribe(Peer *peer, const RouteHeader &header);
-    void publish(QByteArrayView sender, QByteArrayView mark, QByteArrayView body);
+    void publish(Peer *publisher, QByteArrayView sender, QByteArrayView mark, QByteArrayView body);
     void replyFromSystem(Peer *peer, QByteArrayView to, QByteArrayView text);
-    template <typename... Parts> void queueTo(Peer *target, const Parts &...parts);
+    template <typename... Parts> void queueTo(Peer *target, Peer *sender, const Parts &...parts);
     void flushAll();
     void forget(Peer *peer, bool unanswered);
 

@@ -15,12 +15,18 @@ public:
     qsizetype pendingBytes() const { return bytes.size() - head; }
     bool isEmpty() const { return head == bytes.size(); }
     const char *data() const { return bytes.constData() + head; }
+    qsizetype limitBytes() const { return limit; }
+    // The bytes append() queues for these parts.
+    template <typename... Parts> static qsizetype lineSize(const Parts &...parts)
+    {
+        return (viewOf(parts).size() + ... + 1);
+    }
 
     // Appends the parts and a line feed; returns how many old lines were lost.
     template <typename... Parts> int append(const Parts &...parts)
     {
         const qsizetype at = bytes.size();
-        bytes.resize(at + (viewOf(parts).size() + ... + 1));
+        bytes.resize(at + lineSize(parts...));
         char *to = bytes.data() + at;
         ((to = copy(to, viewOf(parts))), ...);
         *to = '\n';

@@ -76,7 +76,7 @@ void Peer::accept(const QString &node, const QByteArray &verdict)
     nodeName = node;
     nodeUtf8 = node.toUtf8();
     state = Authenticated;
-    queue(verdict);
+    queue(this, verdict);
     flush();
 }
 
@@ -98,6 +98,8 @@ void Peer::flush()
         if (sent > 0) {
             out.consume(sent);
             lastProgress.restart();
+            if (out.pendingBytes() <= crowdedBytes())
+                queuedBy.clear();
         } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             drop(tr("cannot send: %1").arg(systemError()));
             return;
@@ -218,6 +220,28 @@ void Peer::checkStall()
     drop(tr("read nothing of %1 waiting bytes for %2 ms")
              .arg(out.pendingBytes())
              .arg(limits.stallTimeoutMs));
+}
+
+// Once the queue is crowded, who fills it is counted: a sender holding more
+// than half of it loses its own new lines instead of pushing out the older
+// lines of others. Alone, it loses its oldest like anyone.
+bool Peer::admit(Peer *sender, qsizetype size)
+{
+    qsizetype &queued = queuedBy[sender];
+    if (queued > out.limitBytes() / 2 && queuedBy.size() > 1 &&
+        out.pendingBytes() + size > out.limitBytes()) {
+        ++refusedLines;
+        log->log(QStringLiteral("refused for"), nodeName + QLatin1Char('<') + sender->node(), [&] {
+            return tr("%1 lost new lines from %2 (%3 so far): they fill more than half of "
+                      "its %4 bytes unread")
+                .arg(label(), sender->node())
+                .arg(refusedLines)
+                .arg(out.limitBytes());
+        });
+        return false;
+    }
+    queued += size;
+    return true;
 }
 
 void Peer::noteLost(int lost)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -58,13 +59,16 @@ public:
     void setLineHandler(LineHandler handler) { lineHandler = std::move(handler); }
     void accept(const QString &node, const QByteArray &verdict);
     void refuse(const QByteArray &verdict);
-    // Queues one line made of the parts; true when the peer had nothing to
-    // send before, so that the caller flushes it at the end of its round.
-    template <typename... Parts> bool queue(const Parts &...parts)
+    // Queues one line made of the parts from `sender`; true when the peer had
+    // nothing to send before, so that the caller flushes it at the end of its
+    // round.
+    template <typename... Parts> bool queue(Peer *sender, const Parts &...parts)
     {
         if (state != Authenticated)
             return false;
         const bool wasEmpty = out.isEmpty();
+        if (out.pendingBytes() > crowdedBytes() && !admit(sender, LineQueue::lineSize(parts...)))
+            return false;
         if (const int lost = out.append(parts...))
             noteLost(lost);
         if (wasEmpty)
@@ -93,6 +97,8 @@ private:
     bool checkAnswerBytes();
     void startStallWatch();
     void checkStall();
+    qsizetype crowdedBytes() const { return out.limitBytes() / 4; }
+    bool admit(Peer *sender, qsizetype size);
     void noteLost(int lost);
     void closeGently();
     void finish();
@@ -114,6 +120,9 @@ private:
     LineHandler lineHandler;
     QElapsedTimer lastProgress;
     qint64 lostLines = 0;
+    qint64 refusedLines = 0;
+    // Bytes queued per sender since the queue grew crowded.
+    QHash<Peer *, qsizetype> queuedBy;
     State state = Challenged;
     bool answeredChallenge = false;
     bool shutDownAfterFlush = false;
