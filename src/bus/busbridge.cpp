@@ -92,14 +92,14 @@ void BusBridge::setChannel(const BusChannel &channel)
 
 void BusBridge::setAlarm(const BusAlarm &alarm)
 {
-    model.alarms.insert(alarm.source, alarm);
+    model.alarms.insert(alarm.key(), alarm);
     publisher->publishAlarm(alarm);
 }
 
-void BusBridge::removeAlarm(const QString &source)
+void BusBridge::removeAlarm(const QString &key)
 {
-    if (model.alarms.remove(source))
-        publisher->publishAlarmGone(source);
+    if (model.alarms.remove(key))
+        publisher->publishAlarmGone(key);
 }
 
 void BusBridge::setLink(BusLinkState state)

@@ -46,7 +46,8 @@ public slots:
     void setDevice(const BusDevice &device);
     void setChannel(const BusChannel &channel);
     void setAlarm(const BusAlarm &alarm);
-    void removeAlarm(const QString &source);
+    // By the alarm's key().
+    void removeAlarm(const QString &key);
     void setLink(BusLinkState state);
     void addJournalLine(const BusJournalLine &line);
 

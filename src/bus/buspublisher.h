@@ -42,7 +42,7 @@ public:
     virtual void publishDevice(const BusDevice &device) = 0;
     virtual void publishChannel(const BusChannel &channel) = 0;
     virtual void publishAlarm(const BusAlarm &alarm) = 0;
-    virtual void publishAlarmGone(const QString &source) = 0;
+    virtual void publishAlarmGone(const QString &key) = 0;
     virtual void publishLink() = 0;
     // Only while connected.
     virtual void publishJournal(const BusJournalLine &line) = 0;

@@ -121,6 +121,7 @@ bool BusSettings::read(const Lookup &value, const QString &node, QString *error)
         return fail(
             error, QStringLiteral("MQTT_KEEPALIVE"),
             QStringLiteral("[%1] is not a number of seconds (5 to 65535)").arg(keepaliveText));
+    s.flowUnit = value(QStringLiteral("MQTT_FLOW_UNIT"), QStringLiteral("sccm")).trimmed();
     s.enabled = true;
     *this = s;
     return true;

@@ -30,6 +30,8 @@ struct BusSettings
     QString nodeName;
     bool commands = false;
     int keepaliveSeconds = 30;
+    // The name of the display units of flows and set values.
+    QString flowUnit = QStringLiteral("sccm");
 
     // False with a message naming the key when a value is bad; the settings
     // are then left off.

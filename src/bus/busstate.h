@@ -55,12 +55,16 @@ struct BusChannel
 
 struct BusAlarm
 {
+    // Names the alarm's topic when a source can have several alarms; else the source does.
+    QString id;
     QString source;
     BusAlarmState state = BusAlarmState::ActiveUnacknowledged;
     QString text;
     QDateTime raised;
     // Invalid while not acknowledged.
     QDateTime acknowledged;
+
+    QString key() const { return id.isEmpty() ? source : id; }
 };
 
 struct BusJournalLine

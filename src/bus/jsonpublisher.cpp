@@ -58,12 +58,12 @@ void JsonPublisher::publishChannel(const BusChannel &channel)
 
 void JsonPublisher::publishAlarm(const BusAlarm &alarm)
 {
-    putRetained(topic(QStringLiteral("alarm"), alarm.source), alarmJson(alarm));
+    putRetained(topic(QStringLiteral("alarm"), alarm.key()), alarmJson(alarm));
 }
 
-void JsonPublisher::publishAlarmGone(const QString &source)
+void JsonPublisher::publishAlarmGone(const QString &key)
 {
-    putRetained(topic(QStringLiteral("alarm"), source), QByteArray());
+    putRetained(topic(QStringLiteral("alarm"), key), QByteArray());
 }
 
 void JsonPublisher::publishLink()
@@ -141,7 +141,8 @@ QByteArray JsonPublisher::channelJson(const BusChannel &channel)
 
 QByteArray JsonPublisher::alarmJson(const BusAlarm &alarm)
 {
-    return compact({{"state", busAlarmStateText(alarm.state)},
+    return compact({{"source", alarm.source},
+                    {"state", busAlarmStateText(alarm.state)},
                     {"text", alarm.text},
                     {"raised", timeValue(alarm.raised)},
                     {"acknowledged", timeValue(alarm.acknowledged)}});

@@ -28,9 +28,7 @@ QString alarmsJson(const BusModel &model)
 {
     QJsonArray list;
     for (const BusAlarm &alarm : model.alarms) {
-        QJsonObject object = QJsonDocument::fromJson(JsonPublisher::alarmJson(alarm)).object();
-        object.insert(QLatin1String("source"), alarm.source);
-        list.append(object);
+        list.append(QJsonDocument::fromJson(JsonPublisher::alarmJson(alarm)).object());
     }
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }

@@ -26,7 +26,7 @@ public:
     void publishDevice(const BusDevice &device) override;
     void publishChannel(const BusChannel &channel) override;
     void publishAlarm(const BusAlarm &alarm) override;
-    void publishAlarmGone(const QString &source) override;
+    void publishAlarmGone(const QString &key) override;
     void publishLink() override;
     void publishJournal(const BusJournalLine &line) override;
     void publishOffline() override;

@@ -118,8 +118,12 @@ void TestBusJson::channelsAlarmsLinkAndJournal()
     bridge->setChannel({"CH1", "10 Ar 10 N2", 20, QDateTime::currentDateTime()});
     bridge->setChannel({"CH2", QString(), 0, QDateTime::currentDateTime()});
     const QDateTime raised = QDateTime::currentDateTime();
-    bridge->setAlarm({"MFC-Ar", BusAlarmState::ActiveUnacknowledged, "no answer", raised, {}});
-    bridge->setAlarm({"link", BusAlarmState::ActiveAcknowledged, "no link to the server", raised,
+    bridge->setAlarm({{}, "MFC-Ar", BusAlarmState::ActiveUnacknowledged, "no answer", raised, {}});
+    bridge->setAlarm({{},
+                      "link",
+                      BusAlarmState::ActiveAcknowledged,
+                      "no link to the server",
+                      raised,
                       raised.addSecs(5)});
     bridge->setLink(BusLinkState::Lost);
     bridge->addJournalLine({raised, "Request from term1 to CH1: SetGas Ar 20 -> Ok: 20"});
@@ -146,6 +150,7 @@ void TestBusJson::channelsAlarmsLinkAndJournal()
     const QJsonObject alarm = jsonOf(later->last("plumvane/test/alarm/link"));
     QCOMPARE(alarm.value("state").toString(), QStringLiteral("active acknowledged"));
     QCOMPARE(alarm.value("text").toString(), QStringLiteral("no link to the server"));
+    QCOMPARE(alarm.value("source").toString(), QStringLiteral("link"));
     QVERIFY(isoTime.match(alarm.value("raised").toString()).hasMatch());
     QVERIFY(isoTime.match(alarm.value("acknowledged").toString()).hasMatch());
     // Gone from the list, gone from the broker; journal lines are not kept.

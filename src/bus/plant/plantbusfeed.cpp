@@ -1,0 +1,212 @@
+#include "bus/plant/plantbusfeed.h"
+
+#include <QDateTime>
+
+#include "bus/busbridge.h"
+#include "plant/plant.h"
+
+namespace {
+
+BusAlarmState alarmState(int state)
+{
+    switch (state) {
+    case AlarmChange::ActiveUnacknowledged:
+        return BusAlarmState::ActiveUnacknowledged;
+    case AlarmChange::ActiveAcknowledged:
+        return BusAlarmState::ActiveAcknowledged;
+    case AlarmChange::ClearedUnacknowledged:
+        return BusAlarmState::ClearedUnacknowledged;
+    default:
+        return BusAlarmState::Normal;
+    }
+}
+
+// The message log's words for each kind.
+QString alarmText(const AlarmChange &change)
+{
+    switch (change.kind) {
+    case AlarmChange::AbnormalFlow:
+        return QStringLiteral("abnormal flow: set %1, flow %2")
+            .arg(change.numbers.value(0), change.numbers.value(1));
+    case AlarmChange::NoAnswer:
+        return QStringLiteral("no answer");
+    case AlarmChange::NoLink:
+        break;
+    }
+    return QStringLiteral("no link to the server");
+}
+
+QString alarmKindKey(AlarmChange::Kind kind)
+{
+    switch (kind) {
+    case AlarmChange::AbnormalFlow:
+        return QStringLiteral("abnormal-flow");
+    case AlarmChange::NoAnswer:
+        return QStringLiteral("no-answer");
+    case AlarmChange::NoLink:
+        break;
+    }
+    return QStringLiteral("no-link");
+}
+
+// The flow behind a gas text: the sum of its amounts.
+double totalAmount(const QString &gas)
+{
+    const QStringList items = gas.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    double total = 0;
+    for (int i = 0; i + 1 < items.size(); i += 2)
+        total += items.at(i).toDouble();
+    return total;
+}
+
+int severity(BusAlarmState state)
+{
+    switch (state) {
+    case BusAlarmState::ActiveUnacknowledged:
+        return 3;
+    case BusAlarmState::ActiveAcknowledged:
+        return 2;
+    case BusAlarmState::ClearedUnacknowledged:
+        return 1;
+    case BusAlarmState::Normal:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+PlantBusFeed::PlantBusFeed(const Plant *plant, BusBridge *bridge, const QString &flowUnit,
+                           GasText gasText, QObject *parent)
+    : QObject(parent), plant(plant), bridge(bridge), flowUnit(flowUnit),
+      gasText(std::move(gasText)), answered(plant->deviceCount(), false),
+      changed(plant->deviceCount())
+{
+    connect(plant, &Plant::deviceChanged, this, &PlantBusFeed::deviceChanged);
+    connect(plant, &Plant::alarmChanged, this, &PlantBusFeed::alarmChanged);
+    connect(plant, &Plant::linkChanged, this, &PlantBusFeed::linkChanged);
+}
+
+void PlantBusFeed::publishAll()
+{
+    for (int device = 0; device < plant->deviceCount(); ++device)
+        publishDevice(device);
+    publishChannels();
+}
+
+void PlantBusFeed::deviceChanged(const DeviceChange &change)
+{
+    if (change.device < 0 || change.device >= plant->deviceCount())
+        return;
+    changed[change.device] = timeOf(change.at);
+    const bool fromDevice = change.what == DeviceChange::On ||
+                            change.what == DeviceChange::SetValue ||
+                            change.what == DeviceChange::Flow;
+    if (fromDevice && plant->status(change.device).live && plant->status(change.device).answering)
+        answered[change.device] = true;
+    publishDevice(change.device);
+    // A change anywhere may change the gases downstream.
+    if (change.what == DeviceChange::On || change.what == DeviceChange::Flow)
+        publishChannels();
+}
+
+void PlantBusFeed::alarmChanged(const AlarmChange &change)
+{
+    const QString id = change.source + QLatin1Char('-') + alarmKindKey(change.kind);
+    const BusAlarmState state = alarmState(change.after);
+    if (state == BusAlarmState::Normal) {
+        alarms.remove(id);
+        bridge->removeAlarm(id);
+    } else {
+        BusAlarm &alarm = alarms[id];
+        alarm.id = id;
+        alarm.source = change.source;
+        alarm.text = alarmText(change);
+        if (!alarm.raised.isValid() || change.before == AlarmChange::Normal)
+            alarm.raised = timeOf(change.at);
+        if (state == BusAlarmState::ActiveAcknowledged && !alarm.acknowledged.isValid())
+            alarm.acknowledged = timeOf(change.at);
+        if (state == BusAlarmState::ActiveUnacknowledged)
+            alarm.acknowledged = QDateTime();
+        alarm.state = state;
+        bridge->setAlarm(alarm);
+    }
+    if (change.device >= 0 && change.device < plant->deviceCount()) {
+        deviceAlarms[change.device][change.kind] = state;
+        publishDevice(change.device);
+    }
+}
+
+void PlantBusFeed::linkChanged(const LinkChange &change)
+{
+    bridge->setLink(change.up ? BusLinkState::Linked : BusLinkState::Lost);
+}
+
+void PlantBusFeed::publishDevice(int device)
+{
+    if (plant->description().devices().at(device).kind != Node)
+        bridge->setDevice(deviceValue(device));
+}
+
+void PlantBusFeed::publishChannels()
+{
+    for (const auto &channel : plant->description().channels()) {
+        if (channel.device < 0)
+            continue;
+        const QString gas = gasOf(channel.device);
+        const auto known = channelGas.constFind(channel.name);
+        if (known != channelGas.constEnd() && *known == gas)
+            continue;
+        channelGas.insert(channel.name, gas);
+        bridge->setChannel({channel.name, gas, totalAmount(gas), QDateTime::currentDateTime()});
+    }
+}
+
+BusDevice PlantBusFeed::deviceValue(int device) const
+{
+    const auto &spec = plant->description().devices().at(device);
+    const DeviceStatus &status = plant->status(device);
+    BusDevice d;
+    d.name = spec.name;
+    d.kind = spec.kind == Valve ? BusDevice::Kind::Valve : BusDevice::Kind::Controller;
+    d.displayName =
+        spec.kind == Valve ? spec.gasText + QLatin1Char(' ') + spec.dispName : spec.dispName;
+    d.open = status.on;
+    d.setValue = status.shownSetValue;
+    d.flow = status.shownFlow;
+    d.unit = flowUnit;
+    d.gas = gasOf(device);
+    if (!answered.at(device))
+        d.liveness = BusLiveness::NeverAnswered;
+    else if (!status.answering || !status.live)
+        d.liveness = BusLiveness::NoAnswer;
+    else
+        d.liveness = BusLiveness::Live;
+    d.alarm = worstAlarm(device);
+    for (const auto &channel : plant->description().channels()) {
+        if (channel.device == device)
+            d.channels << channel.name;
+    }
+    d.time = changed.at(device).isValid() ? changed.at(device) : QDateTime::currentDateTime();
+    return d;
+}
+
+BusAlarmState PlantBusFeed::worstAlarm(int device) const
+{
+    BusAlarmState worst = BusAlarmState::Normal;
+    for (const BusAlarmState state : deviceAlarms.value(device)) {
+        if (severity(state) > severity(worst))
+            worst = state;
+    }
+    return worst;
+}
+
+QString PlantBusFeed::gasOf(int device) const
+{
+    return gasText ? gasText(device) : QString();
+}
+
+QDateTime PlantBusFeed::timeOf(qint64 msecs)
+{
+    return msecs > 0 ? QDateTime::fromMSecsSinceEpoch(msecs) : QDateTime::currentDateTime();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "bus/busstate.h"
+
+class BusBridge;
+class Plant;
+struct AlarmChange;
+struct DeviceChange;
+struct LinkChange;
+
+// Feeds the bridge from the plant's change stream: every valve and
+// controller as a device, every routing channel, the alarm list and the link.
+class PlantBusFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The gases now reaching a device, "amount gas" pairs ("" when none).
+    using GasText = std::function<QString(int device)>;
+
+    PlantBusFeed(const Plant *plant, BusBridge *bridge, const QString &flowUnit,
+                 GasText gasText = {}, QObject *parent = nullptr);
+
+    // Every device and channel as the plant holds them now.
+    void publishAll();
+
+private:
+    void deviceChanged(const DeviceChange &change);
+    void alarmChanged(const AlarmChange &change);
+    void linkChanged(const LinkChange &change);
+    void publishDevice(int device);
+    void publishChannels();
+    BusDevice deviceValue(int device) const;
+    BusAlarmState worstAlarm(int device) const;
+    QString gasOf(int device) const;
+    static QDateTime timeOf(qint64 msecs);
+
+    const Plant *plant;
+    BusBridge *bridge;
+    QString flowUnit;
+    GasText gasText;
+    QList<bool> answered;
+    QList<QDateTime> changed;
+    // Each device's alarms by kind.
+    QHash<int, QHash<int, BusAlarmState>> deviceAlarms;
+    QHash<QString, BusAlarm> alarms;
+    QHash<QString, QString> channelGas;
+};
