@@ -48,6 +48,20 @@ BusBridge::~BusBridge()
     client->disconnectFromBroker();
 }
 
+BusBridge *BusBridge::startFromConfig(const BusSettings::Lookup &value, const QString &nodeName,
+                                      QObject *parent, QString *message)
+{
+    BusSettings settings;
+    if (!settings.read(value, nodeName, message) || !settings.enabled)
+        return nullptr;
+    auto *bridge = new BusBridge(settings, parent);
+    if (!bridge->start(message)) {
+        delete bridge;
+        return nullptr;
+    }
+    return bridge;
+}
+
 bool BusBridge::start(QString *error)
 {
     for (const QString &filter : publisher->subscriptions())
@@ -111,10 +125,9 @@ void BusBridge::setLink(BusLinkState state)
 
 void BusBridge::addJournalLine(const BusJournalLine &line)
 {
-    if (client->isConnected() && journal.size() == 0)
-        publisher->publishJournal(line);
-    else
-        journal.push(line);
+    journal.push(line);
+    if (client->isConnected())
+        flushJournal();
 }
 
 void BusBridge::brokerConnected()

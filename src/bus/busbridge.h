@@ -34,6 +34,11 @@ public:
     explicit BusBridge(const BusSettings &settings, QObject *parent = nullptr);
     ~BusBridge() override;
 
+    // The bridge the configuration asks for, started; null when it asks for
+    // none, or with the message-log line that says why not.
+    static BusBridge *startFromConfig(const BusSettings::Lookup &value, const QString &nodeName,
+                                      QObject *parent, QString *message);
+
     bool start(QString *error);
     void setCommandHandler(CommandHandler handler) { commandHandler = std::move(handler); }
 

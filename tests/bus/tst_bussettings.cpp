@@ -5,6 +5,7 @@
 #include "bus/journalqueue.h"
 #include "bus/ratelimiter.h"
 #include "busfixture.h"
+#include "mosquittoprocess.h"
 
 class TestBusSettings : public QObject
 {
@@ -16,6 +17,7 @@ private slots:
     void badValueRefusedNamingItsKey_data();
     void badValueRefusedNamingItsKey();
     void passwordReadButNeverShown();
+    void startedOnlyWhenAskedForAndSound();
     void journalQueueKeepsTheNewest();
     void rateLimiterSendsFirstAndLast();
 };
@@ -115,6 +117,27 @@ void TestBusSettings::passwordReadButNeverShown()
                     &error);
     QVERIFY(!s.enabled);
     QVERIFY(error.contains("MQTT_PASSWORD_FILE"));
+}
+
+void TestBusSettings::startedOnlyWhenAskedForAndSound()
+{
+    QHash<QString, QString> keys;
+    const auto lookup = [&keys](const QString &key, const QString &def) {
+        return keys.value(key, def);
+    };
+    QString message;
+    QObject owner;
+    QVERIFY(!BusBridge::startFromConfig(lookup, "Plumvane", &owner, &message));
+    QVERIFY(message.isEmpty());
+    keys = {{"MQTT_HOST", "127.0.0.1"}, {"MQTT_FORMAT", "xml"}};
+    QVERIFY(!BusBridge::startFromConfig(lookup, "Plumvane", &owner, &message));
+    QVERIFY2(message.contains("MQTT_FORMAT"), qPrintable(message));
+    keys.remove("MQTT_FORMAT");
+    // Nobody listens there: the bridge starts and keeps retrying.
+    keys.insert("MQTT_PORT", QString::number(MosquittoProcess::freePort()));
+    BusBridge *bridge = BusBridge::startFromConfig(lookup, "Plumvane", &owner, &message);
+    QVERIFY(bridge);
+    QCOMPARE(bridge->parent(), &owner);
 }
 
 void TestBusSettings::journalQueueKeepsTheNewest()
