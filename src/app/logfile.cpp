@@ -1,5 +1,8 @@
 #include "app/logfile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <unistd.h>
@@ -56,17 +59,38 @@ void LogFile::flush()
     dropped = 0;
 }
 
+void LogFile::setRotation(qint64 maxBytes, int keep)
+{
+    rotateBytes = qMax<qint64>(0, maxBytes);
+    rotateKeep = qMax(0, keep);
+}
+
+namespace {
+
+// Unbuffered: a write that fails must not stay in a buffer of QFile's own,
+// to be retried by resize() and close() behind the cut-back.
+bool openForAppend(QFile &file)
+{
+    return file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered);
+}
+
+// Over an older file of that name, as one step; a missing source is no fault.
+bool renameOver(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ||
+           errno == ENOENT;
+}
+
+} // namespace
+
 // Writes the kept lines of one file, in order, forgets those written and
-// returns how many. The oldest goes alone first: a file that still fails then
-// costs one line's write, not all of them.
+// returns how many.
 qsizetype LogFile::writeFile(const QString &fileName)
 {
     QFile file(fileName);
     // The header belongs to a file that does not exist yet, readable or not.
     const bool existed = file.exists();
-    // Unbuffered: a write that fails must not stay in a buffer of QFile's own,
-    // to be retried by resize() and close() behind the cut-back.
-    if (!file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
+    if (!openForAppend(file)) {
         noteFailure(fileName, file.errorString());
         return 0;
     }
@@ -74,14 +98,7 @@ qsizetype LogFile::writeFile(const QString &fileName)
     for (qsizetype i = 0; i < pending.size(); ++i)
         if (pending.at(i).fileName == fileName)
             mine.append(i);
-    const Line &oldest = pending.at(mine.first());
-    qsizetype done = 0;
-    if (writeText(file, existed ? oldest.text : oldest.header + oldest.text)) {
-        QString rest;
-        for (qsizetype i = 1; i < mine.size(); ++i)
-            rest += pending.at(mine.at(i)).text;
-        done = rest.isEmpty() || writeText(file, rest) ? mine.size() : 1;
-    }
+    const qsizetype done = writeLines(file, mine, !existed);
     if (done < mine.size())
         noteFailure(fileName, file.errorString());
     if (done > 0) {
@@ -102,12 +119,75 @@ qsizetype LogFile::writeFile(const QString &fileName)
     return done;
 }
 
-// All of text or nothing: a write that fails half-way is cut off again, so
+// The oldest line goes alone first: a file that still fails then costs one
+// line's write, not all of them. The others go together, up to the rotation
+// limit; where they do not all fit in the space left, one by one as far as
+// they fit, so that a partly freed disk still drains the backlog.
+qsizetype LogFile::writeLines(QFile &file, const QList<qsizetype> &mine, bool fresh)
+{
+    const auto bytes = [&](qsizetype k) {
+        const Line &line = pending.at(mine.at(k));
+        return (fresh ? line.header + line.text : line.text).toUtf8();
+    };
+    qsizetype done = 0;
+    while (done < mine.size()) {
+        QByteArray chunk = bytes(done);
+        qint64 size = file.size();
+        if (!fits(size, chunk.size())) {
+            if (!rotate(file))
+                return done;
+            fresh = true;
+            size = 0;
+            chunk = bytes(done);
+        }
+        qsizetype end = done + 1;
+        for (; done > 0 && end < mine.size(); ++end) {
+            const QByteArray next = pending.at(mine.at(end)).text.toUtf8();
+            if (!fits(size, chunk.size() + next.size()))
+                break;
+            chunk += next;
+        }
+        if (writeText(file, chunk)) {
+            done = end;
+            fresh = false;
+            continue;
+        }
+        if (end - done == 1)
+            return done;
+        for (; done < end; ++done, fresh = false)
+            if (!writeText(file, bytes(done)))
+                return done;
+    }
+    return done;
+}
+
+// A file that holds something moves aside before a line would take it past
+// the limit.
+bool LogFile::fits(qint64 size, qint64 bytes) const
+{
+    return rotateBytes <= 0 || size == 0 || size + bytes <= rotateBytes;
+}
+
+bool LogFile::rotate(QFile &file)
+{
+    const QString name = file.fileName();
+    file.close();
+    const auto aside = [&](int k) { return name + QLatin1Char('.') + QString::number(k); };
+    bool moved = true;
+    for (int k = rotateKeep - 1; k >= 1 && moved; --k)
+        moved = renameOver(aside(k), aside(k + 1));
+    moved = moved && (rotateKeep > 0 ? renameOver(name, aside(1)) : QFile::remove(name));
+    if (!moved && !failing)
+        qWarning().noquote() << QStringLiteral("Cannot move %1 aside: %2")
+                                    .arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+    return moved && openForAppend(file);
+}
+
+// All of bytes or nothing: a write that fails half-way is cut off again, so
 // that the next attempt leaves no torn line.
-bool LogFile::writeText(QFile &file, const QString &text)
+bool LogFile::writeText(QFile &file, const QByteArray &bytes)
 {
     const qint64 size = file.size();
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) == bytes.size())
         return true;
     // Through the handle: nothing of the failed write is retried first.

@@ -10,7 +10,9 @@ class QFile;
 // Appends lines to text files, each opened and closed again on every write.
 // A line that cannot be written is kept in memory with the file it belongs to
 // and written before the next line once that file takes writes again, so that
-// a full disk or a file in the way loses no record.
+// a full disk or a file in the way loses no record. Kept lines go out in whole
+// lines, as many as there is room for. With rotation on, a file that would
+// grow past its limit is moved aside first (NAME.1, NAME.2, ...).
 class LogFile
 {
 public:
@@ -29,6 +31,10 @@ public:
     void keep(const QString &fileName, const QString &line, const QString &header = QString());
     void flush();
     qsizetype pendingCount() const { return pending.size(); }
+    // A file is moved to NAME.1 (NAME.1 to NAME.2, and so on, the oldest of
+    // `keep` dropped) before a line would take it past maxBytes; 0 turns
+    // rotation off. One line longer than the limit still goes into a new file.
+    void setRotation(qint64 maxBytes, int keep);
 
 private:
     struct Line
@@ -39,7 +45,10 @@ private:
     };
 
     qsizetype writeFile(const QString &fileName);
-    static bool writeText(QFile &file, const QString &text);
+    qsizetype writeLines(QFile &file, const QList<qsizetype> &mine, bool fresh);
+    bool fits(qint64 size, qint64 bytes) const;
+    bool rotate(QFile &file);
+    static bool writeText(QFile &file, const QByteArray &bytes);
     void noteFailure(const QString &fileName, const QString &error);
 
     QList<Line> pending;
@@ -48,4 +57,6 @@ private:
     QHash<QString, qsizetype> counts;
     bool failing = false;
     qsizetype dropped = 0;
+    qint64 rotateBytes = 0;
+    int rotateKeep = 0;
 };

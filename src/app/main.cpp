@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
     config.parseCommandLine(argc, argv);
     const QString path = configFilePath(config, QCoreApplication::applicationDirPath());
     configFileUse() = {path, configFileNamed(config), config.readFile(path)};
+    applyMessageLogSettings(config);
 
     const bool japanese = japaneseRequested(argumentList(argc, argv));
     // Qt's own texts (standard buttons, a field's context menu) come from

@@ -1,12 +1,18 @@
 #include "app/startup.h"
 
+#include <cmath>
+#include <optional>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTranslator>
 
+#include "app/logmessage.h"
+#include "app/messagelog.h"
 #include "config/config.h"
+#include "config/strictnumber.h"
 
 namespace {
 
@@ -40,7 +46,39 @@ QString usageText()
                  "The logs are written to the working directory.\n");
 }
 
+// The setting's number when `fits` takes it; else the default, and the log
+// says why.
+double numberSetting(const Config &settings, const QString &key, bool (*fits)(double),
+                     const QString &expected, double defaultValue)
+{
+    const QString missing = QStringLiteral("\x01missing");
+    const QString text = settings.value(key, missing);
+    if (text == missing)
+        return defaultValue;
+    const std::optional<double> number = strictNumber(text);
+    if (number && fits(*number))
+        return *number;
+    logMessage(QStringLiteral("Ignoring %1 [%2]: not %3; using %4")
+                   .arg(key, text, expected)
+                   .arg(defaultValue));
+    return defaultValue;
+}
+
 } // namespace
+
+void applyMessageLogSettings(const Config &settings)
+{
+    constexpr double mebibyte = 1024 * 1024;
+    // Up to a terabyte; a millionth of a megabyte is a line or so a file.
+    const double maxMb = numberSetting(
+        settings, QStringLiteral("LOG_MAX_MB"), [](double mb) { return mb > 0 && mb <= mebibyte; },
+        QStringLiteral("a number of megabytes above 0"), MessageLog::defaultMaxBytes / mebibyte);
+    const double keep = numberSetting(
+        settings, QStringLiteral("LOG_KEEP"),
+        [](double n) { return n >= 0 && n <= 1000 && n == std::floor(n); },
+        QStringLiteral("a whole number from 0 to 1000"), MessageLog::defaultKeep);
+    messageLog().setRotation(qMax<qint64>(1, qint64(maxMb * mebibyte)), int(keep));
+}
 
 ConfigFileUse &configFileUse()
 {

@@ -22,6 +22,11 @@ struct ConfigFileUse
 };
 ConfigFileUse &configFileUse();
 
+// The message log's rotation from LOG_MAX_MB (megabytes, 100) and LOG_KEEP
+// (older files kept, 5); a value that is not a number in range is reported
+// in the log and the default kept.
+void applyMessageLogSettings(const Config &settings);
+
 // "-c" or "-config" is among the settings.
 bool configFileNamed(const Config &settings);
 

@@ -361,7 +361,8 @@ void aNode::answerRequest(const SMsg &msg, const QString &text)
 {
     const QString request =
         msg.params.isEmpty() ? msg.cmd : msg.cmd + QLatin1Char(' ') + msg.params;
-    logMessage(
+    logMessageLimited(
+        QStringLiteral("request"), msg.fromNode,
         QStringLiteral("Request from %1 to %2: %3 -> %4").arg(msg.from, msg.toSub, request, text));
     answer(msg, text);
 }

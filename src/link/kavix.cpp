@@ -363,7 +363,8 @@ bool Kavix::refusesCommand(const SMsg &msg)
     if (commanders.mayCommand(msg.from))
         return false;
     reply(msg, QStringLiteral("Er:node [%1] may not command this plant").arg(msg.from));
-    emit logLine(
+    emit limitedLogLine(
+        QStringLiteral("refused"), msg.fromNode,
         QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
     return true;
 }

@@ -76,8 +76,11 @@ signals:
     void linkRestored();
     // An operator action was dropped because there is no link.
     void actionNotSent(const QString &action);
-    // A line for the operator's message log: the link's ends and refusals.
+    // A line for the operator's message log: the link's ends.
     void logLine(const QString &text);
+    // As logLine(), for a line another node can make the link write again
+    // and again: the log lets few of them through per kind and sending node.
+    void limitedLogLine(const QString &kind, const QString &sender, const QString &text);
     void AskSetNewGas(const SMsg &msg);
     void AskSetPurge(const SMsg &msg);
     void AskGetMinFlow(const SMsg &msg);

@@ -64,6 +64,10 @@ void Body::createLink()
     kavix->setReconnectLimit(
         config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("30")).toDouble());
     connect(kavix, &Kavix::logLine, this, [](const QString &text) { logMessage(text); });
+    connect(kavix, &Kavix::limitedLogLine, this,
+            [](const QString &kind, const QString &sender, const QString &text) {
+                logMessageLimited(kind, sender, text);
+            });
     connect(kavix, &Kavix::askStat, this, &Body::askStat);
     connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
 }

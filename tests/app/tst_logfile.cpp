@@ -52,7 +52,7 @@ struct SmallDisk
             ::umount(path.constData());
     }
     // Fills it up, then frees one page.
-    bool fillLeavingOnePage(const QString &filler)
+    static bool fillLeavingOnePage(const QString &filler)
     {
         QFile file(filler);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -92,6 +92,9 @@ private slots:
     void filesWaitIndependently();
     void warnsOncePerStreak();
     void fullDiskLeavesWholeLines();
+    void partlyFreedDiskDrains();
+    void rotatesAtTheLimit_data();
+    void rotatesAtTheLimit();
 
 private:
     Failure failure(const QString &kind);
@@ -271,6 +274,82 @@ void TestLogFile::fullDiskLeavesWholeLines()
         QCOMPARE(log.pendingCount(), 0);
     }
     QCOMPARE(readAll(name), all);
+}
+
+// With only part of the room freed, the kept lines go out as far as they fit,
+// not one a write.
+void TestLogFile::partlyFreedDiskDrains()
+{
+    SmallDisk disk(dir->filePath("small"));
+    if (!disk.mounted)
+        QSKIP(qPrintable("cannot mount a small tmpfs to fill (" + disk.error +
+                         "); the test needs root"));
+    const QString filler = dir->filePath("small/filler");
+    QVERIFY(disk.fillLeavingOnePage(filler));
+    const QString name = dir->filePath("small/x.log");
+    const auto line = [](int i) {
+        return QString("%1").arg(i, 4, 10, QChar('0')) + QString(95, 'x') + '\n';
+    };
+    QString all;
+    LogFile log;
+    for (int i = 0; i < 100; ++i) {
+        log.append(name, line(i));
+        all += line(i);
+    }
+    QCOMPARE(log.pendingCount(), 60);
+    QFile file(filler);
+    QVERIFY(file.resize(file.size() - 4096));
+    log.append(name, line(100));
+    all += line(100);
+    // A page more holds some 40 lines more.
+    QVERIFY2(log.pendingCount() <= 21, qPrintable(QString::number(log.pendingCount())));
+    const QString written = readAll(name);
+    QCOMPARE(written, all.left(written.size()));
+    QCOMPARE(written.size() % 100, 0);
+    QVERIFY(QFile::remove(filler));
+    log.append(name, line(101));
+    all += line(101);
+    QCOMPARE(log.pendingCount(), 0);
+    QCOMPARE(readAll(name), all);
+}
+
+void TestLogFile::rotatesAtTheLimit_data()
+{
+    QTest::addColumn<int>("keep");
+    QTest::newRow("keep 0") << 0;
+    QTest::newRow("keep 1") << 1;
+    QTest::newRow("keep 3") << 3;
+}
+
+// 1000 bytes a file, 100 bytes a line: ten lines to a file, the newest files kept.
+void TestLogFile::rotatesAtTheLimit()
+{
+    QFETCH(int, keep);
+    const auto line = [](int i) {
+        return QString("%1").arg(i, 4, 10, QChar('0')) + QString(95, 'x') + '\n';
+    };
+    LogFile log;
+    log.setRotation(1000, keep);
+    QString all;
+    for (int i = 0; i < 95; ++i) {
+        log.append("logs/x.log", line(i), "#head\n");
+        all += line(i);
+    }
+    QCOMPARE(log.pendingCount(), 0);
+    QString kept;
+    for (int k = keep; k >= 1; --k) {
+        const QString aside = readAll(QString("logs/x.log.%1").arg(k));
+        QVERIFY2(aside.startsWith("#head\n"), qPrintable(QString::number(k)));
+        QVERIFY(aside.size() <= 1000);
+        kept += aside.mid(6);
+    }
+    QVERIFY(!QFileInfo::exists(QString("logs/x.log.%1").arg(keep + 1)));
+    const QString current = readAll("logs/x.log");
+    QVERIFY(current.startsWith("#head\n"));
+    kept += current.mid(6);
+    // The header takes one line's place in each file: nine lines to a file.
+    QCOMPARE(kept, all.right(kept.size()));
+    QCOMPARE(kept.size(), (95 % 9 + 9 * keep) * 100);
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)

@@ -89,12 +89,12 @@ void TestStartup::messageLog()
     QFile file(dir.filePath("log.log"));
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 3);
     const QRegularExpression stamp("^\\d{6} \\d{6}\\.\\d{3} : ");
     QVERIFY(lines.at(0).contains(QRegularExpression(stamp.pattern() + "first$")));
-    QVERIFY(lines.at(1).contains(QRegularExpression(stamp.pattern() + "second$")));
-    QCOMPARE(lines.at(2), QString("line"));
-    QCOMPARE(lines.at(3), QString());
+    // A line break in a message is written as an escape: one message, one line.
+    QVERIFY(lines.at(1).contains(QRegularExpression(stamp.pattern() + "second\\\\x0aline$")));
+    QCOMPARE(lines.at(2), QString());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

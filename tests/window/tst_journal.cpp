@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/logmessage.h"
+#include "app/messagelog.h"
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "diagram/gview.h"
@@ -49,6 +51,8 @@ private:
 
 void TestJournal::initTestCase()
 {
+    // Every line is checked here; tst_messagelog checks the rate limit.
+    messageLog().setRateInterval(0);
     QVERIFY(rig.start({"vb1", "term1"}));
     QVERIFY(rig.startNode("term1"));
     QVERIFY(loadPlantConfig(rig.port()));

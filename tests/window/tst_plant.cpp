@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/logmessage.h"
+#include "app/messagelog.h"
 #include "config/config.h"
 #include "devices/amfc.h"
 #include "devices/anode.h"
@@ -72,6 +74,8 @@ private:
 
 void TestPlantRun::init()
 {
+    // Every line is checked here; tst_messagelog checks the rate limit.
+    messageLog().setRateInterval(0);
     rig = new PlantRig;
     QVERIFY(rig->start(peers));
     for (const QString &name : peers)
