@@ -1,10 +1,12 @@
 #include "config/config.h"
 
+#include <memory>
+
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
+#include <QIODevice>
 #include <QTextStream>
 
+#include "config/configfiles.h"
 #include "config/itemline.h"
 
 Config config;
@@ -45,12 +47,10 @@ bool readBoundedLine(QTextStream &in, QString &line, const QString &path, qsizet
     return false;
 }
 
-// Links resolved, so that a file reached under another name is still the same.
-QString fileIdentity(const QString &path)
+const ConfigFiles &fileSystem()
 {
-    const QFileInfo info(path);
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? info.absoluteFilePath() : resolved;
+    static const ConfigFiles files;
+    return files;
 }
 
 } // namespace
@@ -112,18 +112,19 @@ bool Config::readFile(const QString &path, QStringList &openChain)
 {
     // A file that is already being read further up would include itself
     // without end: refuse it and go on with the including file.
-    const QString identity = fileIdentity(path);
+    const ConfigFiles &from = files ? *files : fileSystem();
+    const QString identity = from.identity(path);
     if (!path.isEmpty() && openChain.contains(identity)) {
         qDebug().noquote() << "Can't include config file again : " + path;
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const std::unique_ptr<QIODevice> file = path.isEmpty() ? nullptr : from.open(path);
+    if (!file) {
         qDebug().noquote() << "Can't open config file : " + path;
         return false;
     }
     openChain << identity;
-    QTextStream in(&file);
+    QTextStream in(file.get());
     bool inCommentBlock = false;
     QString line;
     qsizetype lineNumber = 0;
@@ -165,8 +166,7 @@ void Config::include(const QString &path, QStringList &openChain, const QString 
                                   .arg(lineNumber);
         return;
     }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
+    if ((files ? *files : fileSystem()).kind(path) == ConfigFiles::Kind::Other) {
         qDebug().noquote() << "Can't include config file, not a regular file : " + path;
         return;
     }
@@ -195,6 +195,11 @@ QList<Config::Line> Config::lines(const QString &key) const
         if (lineKeys.at(i) == key)
             result.append({lineRests.at(i), lineFiles.at(i), lineNumbers.at(i)});
     return result;
+}
+
+void Config::setFiles(const ConfigFiles *files)
+{
+    this->files = files;
 }
 
 void Config::clear()

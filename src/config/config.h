@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class ConfigFiles;
+
 // Settings from the command line and the configuration files. Filled once at
 // start-up, read while the plant is built.
 class Config
@@ -27,6 +29,9 @@ public:
     QList<Line> lines(const QString &key) const;
     // Forgets every setting; for tests that build several plants in one run.
     void clear();
+    // Files are read through `files` from now on (not owned); nullptr: the
+    // file system again.
+    void setFiles(const ConfigFiles *files);
 
 private:
     void store(const QString &key, const QString &value, const QString &rest,
@@ -35,6 +40,7 @@ private:
     void include(const QString &path, QStringList &openChain, const QString &from,
                  qsizetype lineNumber);
 
+    const ConfigFiles *files = nullptr;
     // Position of each key in `keys`, so that storing stays linear.
     QHash<QString, qsizetype> keyIndex;
     QStringList keys;
