@@ -14,39 +14,46 @@ bool asciiWhiteSpace(QChar c)
     return c == QLatin1Char(' ') || (c.unicode() >= 9 && c.unicode() <= 13);
 }
 
+// Every check is linear in the line, or a comparison done by Qt: a walk that
+// rescanned the rest at each item made long lines of many items quadratic in
+// instrumented code, and most of the time went there.
 void checkLine(const QString &line)
 {
+    const QStringView whole(line);
     const QString kept = stripComment(line);
-    require(line.startsWith(kept), "comment removal keeps a prefix", line);
+    require(kept.size() <= line.size() && whole.left(kept.size()) == kept,
+            "comment removal keeps a prefix", line);
     if (kept.size() < line.size())
         require(line.at(kept.size()) == QLatin1Char('#'), "a comment starts at '#'", line);
     require(isBlankLine(line) == kept.simplified().isEmpty(), "blank line", line);
 
-    // Every call consumes something until nothing but white space is left.
+    // Past the last character that is not white space no item may start.
+    qsizetype end = line.size();
+    while (end > 0 && asciiWhiteSpace(line.at(end - 1)))
+        --end;
     QString rest = line;
     QString item;
     for (qsizetype calls = 0;; ++calls) {
         require(calls <= line.size() + 1, "the splitter ends", line);
-        bool onlyWhiteSpace = true;
-        for (const QChar c : std::as_const(rest))
-            onlyWhiteSpace = onlyWhiteSpace && asciiWhiteSpace(c);
+        const qsizetype at = line.size() - rest.size();
         const QString next = takeFirstItem(rest, item);
-        require(rest.endsWith(next), "the rest is a tail of the line", line);
-        if (onlyWhiteSpace) {
+        require(next.size() <= rest.size() && whole.right(next.size()) == next,
+                "the rest is a tail of the line", line);
+        if (at >= end) {
             require(item.isEmpty() && next.isEmpty(), "nothing left", line);
             break;
         }
         require(next.size() < rest.size(), "progress", line);
-        qsizetype f = 0;
-        while (asciiWhiteSpace(rest.at(f)))
+        qsizetype f = at;
+        while (asciiWhiteSpace(line.at(f)))
             ++f;
-        if (rest.at(f) == QLatin1Char('"')) {
+        if (line.at(f) == QLatin1Char('"')) {
             require(!item.contains(QLatin1Char('"')), "quoted item holds no quote", line);
         } else {
             require(!item.isEmpty(), "plain item not empty", line);
+            require(whole.mid(f).startsWith(item), "plain item taken as written", line);
             for (const QChar c : std::as_const(item))
                 require(!asciiWhiteSpace(c), "plain item holds no white space", line);
-            require(rest.mid(f).startsWith(item), "plain item taken as written", line);
         }
         rest = next;
     }
