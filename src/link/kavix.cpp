@@ -1,5 +1,6 @@
 #include "link/kavix.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDebug>
@@ -20,9 +21,15 @@ namespace {
 // Room for many lines; a server that sends without pause then waits in TCP
 // rather than in the panel's memory.
 const qint64 readBufferBytes = 64 * 1024;
-// A server that sends but does not read would make the answers pile up here:
-// past this many unsent bytes no line is taken until some have left.
-const qint64 maxUnsentBytes = 1024 * 1024;
+// Answers go to the socket while it holds less than this unsent; device lines
+// always go at once, so they never wait behind more than this of answers.
+const qint64 answerRoomBytes = 64 * 1024;
+// A requester that does not read loses the answers it has waiting past this;
+// all requesters together past the second figure.
+const qsizetype requesterAnswerBytes = 64 * 1024;
+const qsizetype allAnswerBytes = 1024 * 1024;
+// Drops are reported at most this often, one line per requester.
+const int dropReportMs = 1000;
 
 } // namespace
 
@@ -39,6 +46,9 @@ Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
       handshake(nodeName, readKeys(keyFileName)), reader(LineLimits::panelLine),
       retryTimer(new QTimer(this)), handshakeTimer(new QTimer(this))
 {
+    dropReportTimer = new QTimer(this);
+    dropReportTimer->setSingleShot(true);
+    connect(dropReportTimer, &QTimer::timeout, this, &Kavix::reportDroppedAnswers);
     handshakeTimer->setSingleShot(true);
     connect(handshakeTimer, &QTimer::timeout, this, &Kavix::handshakeTimedOut);
     retryTimer->setSingleShot(true);
@@ -66,7 +76,7 @@ bool Kavix::connectToServer()
     tcp = new QTcpSocket;
     handshake.restart();
     reader = LineReader(LineLimits::panelLine);
-    heldBack = false;
+    answers = AnswerQueue(requesterAnswerBytes, allAnswerBytes);
     tcp->setReadBufferSize(readBufferBytes);
     connect(tcp, &QTcpSocket::readyRead, this, &Kavix::receive, Qt::UniqueConnection);
     // Before connectionEnded(), which lets go of the socket.
@@ -76,7 +86,7 @@ bool Kavix::connectToServer()
     connect(tcp, &QTcpSocket::disconnected, this, &Kavix::connectionEnded, Qt::UniqueConnection);
     // A refused or unreachable server ends the attempt without disconnected().
     connect(tcp, &QTcpSocket::errorOccurred, this, &Kavix::connectionEnded, Qt::UniqueConnection);
-    connect(tcp, &QTcpSocket::bytesWritten, this, &Kavix::resumeReceiving, Qt::UniqueConnection);
+    connect(tcp, &QTcpSocket::bytesWritten, this, &Kavix::sendWaitingAnswers, Qt::UniqueConnection);
     // Answers leave at once instead of waiting for the peer's acknowledgement.
     QTcpSocket *connecting = tcp;
     connect(tcp, &QTcpSocket::connected, this,
@@ -279,10 +289,6 @@ int Kavix::dispatchWaitingLines()
     QByteArrayView line;
     // A handler may drop the socket (disConnect) while we are still reading.
     while (tcp && reader.lineWaiting(tcp)) {
-        if (tcp->bytesToWrite() > maxUnsentBytes) {
-            heldBack = true;
-            break;
-        }
         const bool complete = reader.readLine(tcp, &line);
         traceDroppedLines();
         if (!complete)
@@ -294,18 +300,54 @@ int Kavix::dispatchWaitingLines()
     return handled;
 }
 
-void Kavix::resumeReceiving()
+bool Kavix::roomForAnswers()
 {
-    if (!heldBack || !tcp || tcp->bytesToWrite() > maxUnsentBytes)
-        return;
-    heldBack = false;
-    receive();
-    // Qt stops reading from the network once it has found its buffer full, as
-    // it may have while lines were held back; setting the size starts it again.
-    if (tcp && !heldBack) {
-        tcp->setReadBufferSize(0);
-        tcp->setReadBufferSize(readBufferBytes);
+    if (tcp->bytesToWrite() < answerRoomBytes)
+        return true;
+    // What a reading server takes at once does not count as waiting.
+    tcp->flush();
+    return tcp->bytesToWrite() < answerRoomBytes;
+}
+
+void Kavix::sendWaitingAnswers()
+{
+    while (tcp && !answers.isEmpty() && tcp->bytesToWrite() < answerRoomBytes)
+        tcp->write(answers.takeFirst());
+}
+
+// One line a period however many ask: the names are the requesters' own choice.
+void Kavix::reportDroppedAnswers()
+{
+    const QHash<QString, int> dropped = answers.takeDropped();
+    QList<QPair<int, QString>> named;
+    int total = 0;
+    int others = 0;
+    for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
+        total += it.value();
+        if (it.key().isEmpty())
+            others += it.value();
+        else
+            named.append({it.value(), it.key()});
     }
+    if (total == 0)
+        return;
+    std::sort(named.begin(), named.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList shown;
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        if (i < 3)
+            shown << QStringLiteral("[%1] %2")
+                         .arg(named.at(i).second.left(64))
+                         .arg(named.at(i).first);
+        else
+            others += named.at(i).first;
+    }
+    QString text = QStringLiteral("Dropped %1 answer(s) to requesters that do not read them: %2")
+                       .arg(total)
+                       .arg(shown.join(QStringLiteral(", ")));
+    if (others > 0)
+        text += QStringLiteral(" and %1 to others").arg(others);
+    emit logLine(text);
 }
 
 void Kavix::dispatch(const SMsg &msg)
@@ -401,7 +443,22 @@ void Kavix::sendEvent(QString sub, QString body)
     write(line);
 }
 
+// Answers wait in the panel, not in the socket, once the link is behind: the
+// panel reads on, and its device lines go before them.
 void Kavix::reply(const SMsg &msg, QString text)
 {
-    write(QString(msg.to % QLatin1Char('>') % msg.from % QLatin1Char(' ') % text));
+    if (!isLinked())
+        return;
+    QByteArray bytes =
+        QString(msg.to % QLatin1Char('>') % msg.from % QLatin1Char(' ') % text).toLatin1();
+    bytes += '\n';
+    if (answers.isEmpty() && roomForAnswers()) {
+        tcp->write(bytes);
+        return;
+    }
+    if (answers.add(msg.fromNode, bytes))
+        return;
+    ++dropped;
+    if (!dropReportTimer->isActive())
+        dropReportTimer->start(dropReportMs);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/answerqueue.h"
 #include "link/clientlist.h"
 #include "link/handshake.h"
 #include "link/linereader.h"
@@ -38,6 +39,9 @@ public:
     bool isLinked() const;
     // The wait before the next attempt, in ms; 0 when none is due.
     int retryInterval() const;
+    // Answers dropped because their requester had too many waiting, since the start.
+    int droppedAnswers() const { return dropped; }
+    qsizetype waitingAnswerBytes() const { return answers.bytes(); }
     // A connection has been asked for and there is no link now: lines
     // written would be lost. (A link never started, or ended by disConnect(),
     // is not down: tools and tests drive devices without a server.)
@@ -109,8 +113,10 @@ private:
     void scheduleRetry();
     QString serverText() const;
     void write(QStringView line);
-    void resumeReceiving();
     bool bufferFull() const;
+    bool roomForAnswers();
+    void sendWaitingAnswers();
+    void reportDroppedAnswers();
     QByteArray readHandshakeLine();
     void traceDroppedLines();
     bool refusesCommand(const SMsg &msg);
@@ -125,8 +131,9 @@ private:
     LineReader reader;
     QTcpSocket *tcp = nullptr;
     ClientList commanders;
-    // Lines wait in the socket until the unsent bytes have gone down.
-    bool heldBack = false;
+    AnswerQueue answers{0, 0};
+    QTimer *dropReportTimer = nullptr;
+    int dropped = 0;
     QTimer *retryTimer = nullptr;
     QTimer *handshakeTimer = nullptr;
     int handshakeLimitMs = 10000;

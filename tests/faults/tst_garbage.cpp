@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 
 #include "link/kavix.h"
+#include "messagelog.h"
 #include "plantconfig.h"
 #include "scriptedserver.h"
 #include "window/body.h"
@@ -182,7 +183,7 @@ void TestGarbage::endlessLineStaysBounded()
 void TestGarbage::unreadAnswersStayBounded()
 {
     // Requests of nearly 4000 bytes each, whose answers the server leaves unread:
-    // 24 MB of answers, far more than TCP holds.
+    // 47 MB of answers, far more than TCP holds.
     server->stopReading();
     const int count = 6000;
     const QString padding(3900, 'x');
@@ -190,25 +191,42 @@ void TestGarbage::unreadAnswersStayBounded()
     for (int i = 0; i < count; ++i)
         burst += QString("t%1%2>Plumvane.SRC GetGas\n").arg(i).arg(padding).toUtf8();
     server->sendRaw(burst);
-    const QTcpSocket *socket = body->link()->socket();
+    const Kavix *link = body->link();
     qint64 mostUnsent = 0;
-    // Until the panel has stopped taking lines: the server has some left to send.
+    qsizetype mostWaiting = 0;
+    // The panel reads on: every request is taken, whatever becomes of its answer.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            mostUnsent = qMax(mostUnsent, socket->bytesToWrite());
-            return mostUnsent > 1024 * 1024;
+            mostUnsent = qMax(mostUnsent, link->socket()->bytesToWrite());
+            mostWaiting = qMax(mostWaiting, link->waitingAnswerBytes());
+            return server->unsentBytes() == 0 && link->socket()->bytesAvailable() == 0;
         },
         30000));
-    QTest::qWait(200);
-    mostUnsent = qMax(mostUnsent, socket->bytesToWrite());
-    QVERIFY(server->unsentBytes() > 0);
-    QVERIFY2(mostUnsent <= 1024 * 1024 + 8192, qPrintable(QString::number(mostUnsent)));
+    QVERIFY2(mostUnsent <= 64 * 1024 + 8192, qPrintable(QString::number(mostUnsent)));
+    QVERIFY2(mostWaiting <= 1024 * 1024, qPrintable(QString::number(mostWaiting)));
+    const int dropped = link->droppedAnswers();
+    QVERIFY(dropped > 0);
+    // One short line a second at most, whoever asked.
+    QTRY_VERIFY_WITH_TIMEOUT(!messageLogLines("Dropped").isEmpty(), 5000);
+    for (const QString &line : messageLogLines("Dropped")) {
+        QVERIFY(line.contains("answer(s) to requesters that do not read them: [t"));
+        QVERIFY2(line.size() < 400, qPrintable(line));
+    }
 
+    // What was kept arrives in order, and the panel answers as before.
     server->resumeReading();
-    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", count, 60000));
+    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", count - dropped, 60000));
     const QStringList replies = server->linesStarting("Plumvane.SRC>");
-    for (int i = 0; i < count; ++i)
-        QCOMPARE(replies.at(i), reply(QString("t%1%2").arg(i).arg(padding)));
+    QCOMPARE(replies.size(), count - dropped);
+    int next = 0;
+    for (const QString &line : replies) {
+        while (next < count && line != reply(QString("t%1%2").arg(next).arg(padding)))
+            ++next;
+        QVERIFY2(next < count, "answers out of order");
+        ++next;
+    }
+    server->sendRaw(request("after"));
+    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>after", 1));
 }
 
 // More than the link buffers right after the challenge, before the verdict.
