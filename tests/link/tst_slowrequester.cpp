@@ -33,7 +33,7 @@ private slots:
 
 private:
     std::unique_ptr<NodeLink> join(const QString &name);
-    QTcpSocket *joinWithoutReading(const QString &name);
+    QTcpSocket *joinRaw(const QString &name);
 
     QTemporaryDir keysDir;
     std::unique_ptr<KavixServerProcess> server;
@@ -64,8 +64,8 @@ std::unique_ptr<NodeLink> TestSlowRequester::join(const QString &name)
     return authenticated.wait(5000) ? std::move(link) : nullptr;
 }
 
-// Authenticates, then takes no more than a kilobyte of what comes.
-QTcpSocket *TestSlowRequester::joinWithoutReading(const QString &name)
+// A node on a plain socket, whose writes can be waited for without an event loop.
+QTcpSocket *TestSlowRequester::joinRaw(const QString &name)
 {
     auto *socket = new QTcpSocket(this);
     socket->connectToHost(QStringLiteral("127.0.0.1"), server->port());
@@ -76,7 +76,6 @@ QTcpSocket *TestSlowRequester::joinWithoutReading(const QString &name)
     if (!QTest::qWaitFor([&] { return socket->canReadLine(); }) ||
         !socket->readLine().startsWith("Ok"))
         return nullptr;
-    socket->setReadBufferSize(1024);
     return socket;
 }
 
@@ -94,24 +93,26 @@ void TestSlowRequester::panelReadsOnWhileRequesterDoesNot()
     QSignalSpy ready(&panel, &Kavix::ready);
     panel.connectToServer();
     QVERIFY(ready.wait(5000));
-    auto term1 = join(QStringLiteral("term1"));
     auto vb1 = join(QStringLiteral("vb1"));
-    QTcpSocket *evil = joinWithoutReading(QStringLiteral("evil"));
-    QVERIFY(term1 && vb1 && evil);
-    QSignalSpy atTerm1(term1.get(), &NodeLink::lineReceived);
+    QTcpSocket *term1 = joinRaw(QStringLiteral("term1"));
+    QTcpSocket *evil = joinRaw(QStringLiteral("evil"));
+    QVERIFY(vb1 && term1 && evil);
+    // It takes no more than a kilobyte of what comes.
+    evil->setReadBufferSize(1024);
     QSignalSpy atVb1(vb1.get(), &NodeLink::lineReceived);
 
-    // The flood and a request behind it reach the panel's side while it is
-    // busy, then the server stops taking anything for a while.
+    // The flood and a request behind it reach the panel's side before it
+    // reads any, then the server stops taking anything for a while.
     const int count = 4000;
     QByteArray flood;
     for (int i = 0; i < count; ++i)
         flood += "evil>Plumvane.CH1 Stat\n";
     evil->write(flood);
     QVERIFY(evil->waitForBytesWritten(5000));
+    QThread::msleep(200);
+    term1->write("term1>Plumvane.CH1 SetGas Ar 20\n");
+    QVERIFY(term1->waitForBytesWritten(5000));
     QThread::msleep(300);
-    term1->sendLine(QStringLiteral("term1>Plumvane.CH1 SetGas Ar 20"));
-    QTest::qWait(200);
     server->freeze();
 
     QTest::qWait(1500);
@@ -128,8 +129,8 @@ void TestSlowRequester::panelReadsOnWhileRequesterDoesNot()
     server->thaw();
     QTRY_VERIFY_WITH_TIMEOUT(atVb1.count() > 0, 5000);
     QCOMPARE(atVb1.first().first().toString(), QStringLiteral("Plumvane.6>vb1 ChOn 1"));
-    QTRY_VERIFY_WITH_TIMEOUT(atTerm1.count() > 0, 5000);
-    QCOMPARE(atTerm1.first().first().toString(), QStringLiteral("Plumvane.CH1>term1 Ok: 20"));
+    QTRY_VERIFY_WITH_TIMEOUT(term1->canReadLine(), 5000);
+    QCOMPARE(term1->readLine(), QByteArray("Plumvane.CH1>term1 Ok: 20\n"));
     panel.disConnect();
 }
 
