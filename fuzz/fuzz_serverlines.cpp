@@ -7,12 +7,15 @@
 // - every way of cutting a sender's bytes (at once, at every byte, as written)
 //   gives the same lines, drop count and partial rest as a plain model: lines
 //   end at a line feed, and one longer than the limit is dropped whole;
+// - taking them one at a time from a buffering device, as the panel does,
+//   gives the same lines and drop count;
 // - the senders' lines never mix;
 // - a route header that is valid rebuilds the simplified line, names nodes
 //   without "." and a receiver without blanks.
 #include <cstddef>
 #include <cstdint>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -64,6 +67,22 @@ Cut read(const QByteArrayList &writes, qsizetype limit)
     }
     cut.dropped = reader.takeDroppedCount();
     cut.partial = reader.takePartial();
+    return cut;
+}
+
+// The panel's way: lines taken one at a time from a device that buffers them.
+Cut pull(QByteArray bytes, qsizetype limit)
+{
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    LineReader reader(limit);
+    Cut cut;
+    QByteArrayView line;
+    while (reader.readLine(&device, &line)) {
+        require(line.size() <= limit, "pulled line within the limit");
+        cut.lines << line.toByteArray();
+    }
+    cut.dropped = reader.takeDroppedCount();
     return cut;
 }
 
@@ -130,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(read({streams[s]}, limit) == expected, "whole stream as the model");
         require(read(writes[s], limit) == expected, "interleaved writes as the model");
         require(read(everyByte(streams[s]), limit) == expected, "byte by byte as the model");
+        const Cut pulled = pull(streams[s], limit);
+        require(pulled.lines == expected.lines && pulled.dropped == expected.dropped,
+                "pulled from a device as the model");
         for (const QByteArray &line : expected.lines)
             checkHeader(line);
     }
