@@ -171,6 +171,37 @@
     </message>
 </context>
 <context>
+    <name>AlarmMenu</name>
+    <message>
+        <source>Alarm &amp;History...</source>
+        <translation>警報履歴(&amp;H)...</translation>
+    </message>
+    <message>
+        <source>Alarm &amp;Statistics...</source>
+        <translation>警報統計(&amp;S)...</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Journal...</source>
+        <translation>記録(&amp;J)...</translation>
+    </message>
+    <message>
+        <source>&amp;Alarms</source>
+        <translation>警報(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Alarm History</source>
+        <translation>警報履歴</translation>
+    </message>
+    <message>
+        <source>Alarm Statistics</source>
+        <translation>警報統計</translation>
+    </message>
+</context>
+<context>
     <name>AlarmModel</name>
     <message>
         <source>abnormal flow: set %1, flow %2</source>

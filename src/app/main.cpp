@@ -6,6 +6,7 @@
 
 #include "alarms/alarmhistory.h"
 #include "alarms/alarmrecorder.h"
+#include "alarms/views/alarmmenu.h"
 #include "app/logmessage.h"
 #include "app/startup.h"
 #include "config/config.h"
@@ -71,5 +72,6 @@ int main(int argc, char *argv[])
         body.statusBar()->showMessage(AlarmHistory::unavailableText(why));
     });
     alarmHistory.open();
+    AlarmMenu alarmMenu(&body, &alarmHistory);
     return application.exec();
 }

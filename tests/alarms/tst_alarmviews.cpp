@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -16,6 +18,7 @@
 #include "alarms/alarmhistory.h"
 #include "alarms/alarmshelf.h"
 #include "alarms/views/alarmhistoryview.h"
+#include "alarms/views/alarmmenu.h"
 #include "alarms/views/alarmstatisticsview.h"
 #include "alarms/views/alarmtransitiontable.h"
 #include "alarms/views/journalview.h"
@@ -69,6 +72,7 @@ private slots:
     void historyFollowsNewTransitions();
     void statisticsShowTheirFigures();
     void journalFiltersFollowsAndExports();
+    void menusOpenTheirWindows();
 
 private:
     void fillHistory(AlarmHistory &history);
@@ -325,6 +329,37 @@ void TestAlarmViews::journalFiltersFollowsAndExports()
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.first(), "time,unix_seconds,kind,text");
     QVERIFY2(lines.last().endsWith(",operator,Operator: Close [V1]"), qPrintable(lines.last()));
+}
+
+void TestAlarmViews::menusOpenTheirWindows()
+{
+    QMainWindow window;
+    window.menuBar()->addMenu("Alarms")->setObjectName("menuAlarms");
+    window.menuBar()->addMenu("Help")->setObjectName("menuHelp");
+    AlarmHistory history({dir->filePath("alarms.db"), 90, 100}, &clock);
+    QVERIFY(history.open());
+    QStringList shown;
+    {
+        AlarmMenu menu(&window, &history, dir->filePath("log.log"));
+        QStringList menus;
+        for (QAction *action : window.menuBar()->actions())
+            menus << action->menu()->objectName();
+        QCOMPARE(menus, (QStringList{"menuAlarms", "menuView", "menuHelp"}));
+        for (const char *name : {"actionAlarmHistory", "actionAlarmStatistics", "actionJournal"}) {
+            auto *action = window.findChild<QAction *>(name);
+            QVERIFY2(action, name);
+            action->trigger();
+            // Once more: the same window comes up again.
+            action->trigger();
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != &window)
+                shown << top->windowTitle();
+        shown.sort();
+    }
+    QCOMPARE(shown, (QStringList{"Alarm History", "Alarm Statistics", "Journal"}));
+    // The windows went with the menu, before the history does.
+    QCOMPARE(window.findChildren<AlarmHistoryView *>().size(), 0);
 }
 
 QTEST_MAIN(TestAlarmViews)

@@ -126,8 +126,11 @@ void AlarmStatisticsView::refresh()
 void AlarmStatisticsView::showResult(const AlarmStatistics::Result &result)
 {
     barChart->removeAllSeries();
-    for (QAbstractAxis *axis : barChart->axes())
+    // Series go with removeAllSeries(); removed axes come back to the caller.
+    for (QAbstractAxis *axis : barChart->axes()) {
         barChart->removeAxis(axis);
+        delete axis;
+    }
     auto *set = new QBarSet(tr("Alarms raised"));
     int highest = 0;
     for (const int value : result.perTenMinutes) {
