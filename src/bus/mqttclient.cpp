@@ -225,6 +225,7 @@ void MqttClient::scheduleRetry()
 {
     if (stopping)
         return;
+    pendingRetryMs = retryMs;
     retryTimer->start(retryMs);
     retryMs = qMin(retryMs * 2, lastRetryMs);
 }

@@ -61,7 +61,8 @@ public:
     void disconnectFromBroker();
 
     bool isConnected() const { return connectedNow; }
-    int nextRetryMs() const { return retryMs; }
+    // The wait before the retry now pending.
+    int retryDelayMs() const { return pendingRetryMs; }
 
 signals:
     // Emitted just before each connection attempt, for a will that changes.
@@ -98,6 +99,7 @@ private:
     QTimer *retryTimer = nullptr;
     QStringList filters;
     int retryMs = firstRetryMs;
+    int pendingRetryMs = 0;
     bool connectedNow = false;
     bool attempting = false;
     bool stopping = false;

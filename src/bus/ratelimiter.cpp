@@ -24,14 +24,6 @@ void RateLimiter::offer(const QString &key)
     slot.timer->start(int(intervalMs - since));
 }
 
-void RateLimiter::clearWaiting()
-{
-    for (Slot &slot : waiting) {
-        if (slot.timer)
-            slot.timer->stop();
-    }
-}
-
 void RateLimiter::fire(const QString &key, Slot &slot)
 {
     slot.sent.start();

@@ -18,8 +18,6 @@ public:
     explicit RateLimiter(int intervalMs, QObject *parent = nullptr);
 
     void offer(const QString &key);
-    // Forgets waiting offers; used when the state is sent whole anyway.
-    void clearWaiting();
 
 signals:
     void due(const QString &key);

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 
+#include "bus/mqttclient.h"
 #include "busfixture.h"
 #include "mosquittoprocess.h"
 #include "mqttprobe.h"
@@ -62,6 +63,7 @@ private slots:
     void tlsRefusesAStrangeCertificate();
     void brokerRestartRepublishesAndKeepsTheJournal();
     void noBrokerYetRetriedUntilThere();
+    void retriesBackOffDoubling();
     void willSaysOfflineWhenThePanelDies();
 };
 
@@ -220,6 +222,26 @@ void TestBusConnection::noBrokerYetRetriedUntilThere()
     QTRY_COMPARE_WITH_TIMEOUT(bridge.status(), BusBridge::Status::Connected, 15000);
     QCOMPARE(status.last().at(0).toString(), QStringLiteral("MQTT: connected"));
     QVERIFY(logLines(log).last().startsWith("MQTT: connected to 127.0.0.1:"));
+}
+
+void TestBusConnection::retriesBackOffDoubling()
+{
+    MqttClient::Options options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = MosquittoProcess::freePort();
+    options.clientId = QStringLiteral("backoff");
+    MqttClient client(options);
+    QSignalSpy failed(&client, &MqttClient::disconnected);
+    QString error;
+    QVERIFY(client.start(&error));
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().value<MqttClient::Problem>(), MqttClient::Problem::NoBroker);
+    QCOMPARE(client.retryDelayMs(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 5000);
+    QCOMPARE(client.retryDelayMs(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 3, 5000);
+    QCOMPARE(client.retryDelayMs(), 4000);
+    QCOMPARE(MqttClient::lastRetryMs, 60000);
 }
 
 void TestBusConnection::willSaysOfflineWhenThePanelDies()
