@@ -524,6 +524,22 @@ Qt %2
         <source>Configuration file</source>
         <translation>設定ファイル</translation>
     </message>
+    <message>
+        <source>No configuration file: %1</source>
+        <translation>設定ファイルがありません: %1</translation>
+    </message>
+    <message>
+        <source>Start the panel with -c FILE to show a plant.</source>
+        <translation>設備を表示するには -c ファイル を付けて操作盤を起動してください。</translation>
+    </message>
+    <message>
+        <source>Configuration Problems...</source>
+        <translation>設定の問題...</translation>
+    </message>
+    <message>
+        <source>Show the configuration problems</source>
+        <translation>設定の問題を表示します</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationDialog</name>
@@ -1151,6 +1167,10 @@ The operator's panel of a gas-supply plant, a node on a Kavix server.
   -e                     English interface; the last -j or -e decides
   -h, --help             print this text and exit
   --version              print the version and exit
+  --check-config         print the problems of the configuration file
+                         (-c, -config) and exit: status 0 when there
+                         are none, 1 when there are, 2 when it cannot
+                         be read
 
 Every other argument that begins with "-" is stored as a setting named
 after it, dash included, with the argument that follows as its value
@@ -1171,6 +1191,9 @@ The logs are written to the working directory.
   -e                     英語の画面。最後の -j または -e が有効です
   -h, --help             この説明を表示して終了します
   --version              バージョンを表示して終了します
+  --check-config         設定ファイル (-c, -config) の問題を表示して終了
+                         します。終了コードは問題がなければ 0、あれば 1、
+                         読めなければ 2 です
 
 "-" で始まるほかの引数はすべて、ダッシュを含めた名前の設定として保存され、
 続く引数がその値になります (続く引数も "-" で始まるときは負の数だけが値です)。
@@ -1178,6 +1201,22 @@ The logs are written to the working directory.
 変えません。Qt 自身のオプション (-platform, -style など) は Qt が受け取ります。
 ログは作業ディレクトリに書き込まれます。
 </translation>
+    </message>
+    <message>
+        <source>Cannot open the configuration file &quot;%1&quot;.</source>
+        <translation>設定ファイル &quot;%1&quot; を開けません。</translation>
+    </message>
+    <message>
+        <source>No configuration problems</source>
+        <translation>設定の問題はありません</translation>
+    </message>
+    <message>
+        <source>1 configuration problem</source>
+        <translation>設定の問題 1 件</translation>
+    </message>
+    <message>
+        <source>%1 configuration problems</source>
+        <translation>設定の問題 %1 件</translation>
     </message>
 </context>
 <context>
@@ -1244,6 +1283,17 @@ The logs are written to the working directory.
     <message>
         <source>Cannot write the users file [%1]: %2</source>
         <translation>ユーザーファイル [%1] を書けません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigProblemsWindow</name>
+    <message>
+        <source>Configuration problems</source>
+        <translation>設定の問題</translation>
+    </message>
+    <message>
+        <source>The start-up skipped or doubts these lines of the configuration. Mend them in the file and start the panel again.</source>
+        <translation>起動時に次の設定行を読み飛ばしたか、疑わしいと判断しました。ファイルを直してから操作盤を起動し直してください。</translation>
     </message>
 </context>
 </TS>

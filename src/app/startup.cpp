@@ -11,6 +11,7 @@
 
 #include "app/logmessage.h"
 #include "app/messagelog.h"
+#include "app/configproblems.h"
 #include "config/config.h"
 #include "config/strictnumber.h"
 
@@ -37,6 +38,10 @@ QString usageText()
                  "  -e                     English interface; the last -j or -e decides\n"
                  "  -h, --help             print this text and exit\n"
                  "  --version              print the version and exit\n"
+                 "  --check-config         print the problems of the configuration file\n"
+                 "                         (-c, -config) and exit: status 0 when there\n"
+                 "                         are none, 1 when there are, 2 when it cannot\n"
+                 "                         be read\n"
                  "\n"
                  "Every other argument that begins with \"-\" is stored as a setting named\n"
                  "after it, dash included, with the argument that follows as its value\n"
@@ -64,6 +69,32 @@ double numberSetting(const Config &settings, const QString &key, bool (*fits)(do
     return defaultValue;
 }
 
+void installTranslation(QTranslator &translator)
+{
+    if (japaneseRequested(QCoreApplication::arguments()) &&
+        translator.load(QStringLiteral(":Plumvane_ja_JP")))
+        QCoreApplication::installTranslator(&translator);
+}
+
+int checkConfig(int argc, char **argv)
+{
+    config.parseCommandLine(argc, argv);
+    const QString path = configFilePath(config, QCoreApplication::applicationDirPath());
+    QTextStream out(stdout);
+    if (!config.readFile(path)) {
+        QTextStream(stderr) << QCoreApplication::translate(
+                                   "Usage", "Cannot open the configuration file \"%1\".")
+                                   .arg(path)
+                            << '\n';
+        return 2;
+    }
+    const ConfigProblems problems = ConfigProblems::of(config);
+    for (const QString &line : problems.messages())
+        out << line << '\n';
+    out << configProblemCount(problems.count()) << '\n';
+    return problems.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 void applyMessageLogSettings(const Config &settings)
@@ -78,6 +109,15 @@ void applyMessageLogSettings(const Config &settings)
         [](double n) { return n >= 0 && n <= 1000 && n == std::floor(n); },
         QStringLiteral("a whole number from 0 to 1000"), MessageLog::defaultKeep);
     messageLog().setRotation(qMax<qint64>(1, qint64(maxMb * mebibyte)), int(keep));
+}
+
+QString configProblemCount(qsizetype count)
+{
+    if (count == 0)
+        return QCoreApplication::translate("Usage", "No configuration problems");
+    if (count == 1)
+        return QCoreApplication::translate("Usage", "1 configuration problem");
+    return QCoreApplication::translate("Usage", "%1 configuration problems").arg(count);
 }
 
 ConfigFileUse &configFileUse()
@@ -130,6 +170,8 @@ StartupRequest startupRequest(const QStringList &arguments)
             return StartupRequest::PrintHelp;
         if (argument == QLatin1String("--version"))
             return StartupRequest::PrintVersion;
+        if (argument == QLatin1String("--check-config"))
+            return StartupRequest::CheckConfig;
     }
     return StartupRequest::RunPanel;
 }
@@ -142,14 +184,13 @@ QString programVersion()
 int answerStartupRequest(StartupRequest request, int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    QTranslator translator;
+    installTranslation(translator);
+    if (request == StartupRequest::CheckConfig)
+        return checkConfig(argc, argv);
     QString text = QStringLiteral("Plumvane ") + programVersion() + QLatin1Char('\n');
-    if (request == StartupRequest::PrintHelp) {
-        QTranslator translator;
-        if (japaneseRequested(QCoreApplication::arguments()) &&
-            translator.load(QStringLiteral(":Plumvane_ja_JP")))
-            QCoreApplication::installTranslator(&translator);
+    if (request == StartupRequest::PrintHelp)
         text = usageText();
-    }
     QTextStream(stdout) << text;
     return 0;
 }

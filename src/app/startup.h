@@ -6,7 +6,7 @@
 class Config;
 
 // What the command line asks for instead of the panel.
-enum class StartupRequest { RunPanel, PrintHelp, PrintVersion };
+enum class StartupRequest { RunPanel, PrintHelp, PrintVersion, CheckConfig };
 
 // The configuration file to read: "Plumvane.cfg" beside the executable
 // (links followed), unless "-c" or, above it, "-config" names another.
@@ -36,12 +36,17 @@ bool japaneseRequested(const QStringList &arguments);
 // The argument vector as text (UTF-8).
 QStringList argumentList(int argc, char **argv);
 
-// "--help" or "-h", "--version": the first of them decides.
+// "--help" or "-h", "--version", "--check-config": the first of them decides.
 StartupRequest startupRequest(const QStringList &arguments);
+
+// "N configuration problems", in the installed language.
+QString configProblemCount(qsizetype count);
 
 // The version of the project, one source for the program and its package.
 QString programVersion();
 
-// Prints the usage text (in the chosen language) or "Plumvane VERSION" and
-// returns the exit status. Needs no display: no window is made.
+// Prints the usage text (in the chosen language), "Plumvane VERSION" or the
+// configuration's problems, and returns the exit status: for the problems 0
+// when there are none, 1 when there are, 2 when the file cannot be read.
+// Needs no display: no window is made.
 int answerStartupRequest(StartupRequest request, int argc, char **argv);

@@ -164,13 +164,21 @@ void Config::include(const QString &path, QStringList &openChain, const QString 
                                   .arg(maxIncludeDepth)
                                   .arg(path, from)
                                   .arg(lineNumber);
+        readProblems.append({QStringLiteral("Can't include config file deeper than %1 levels : %2")
+                                 .arg(maxIncludeDepth)
+                                 .arg(path),
+                             from, lineNumber, QStringLiteral("INCLUDE")});
         return;
     }
     if ((files ? *files : fileSystem()).kind(path) == ConfigFiles::Kind::Other) {
         qDebug().noquote() << "Can't include config file, not a regular file : " + path;
+        readProblems.append({"Can't include config file, not a regular file : " + path, from,
+                             lineNumber, QStringLiteral("INCLUDE")});
         return;
     }
-    readFile(path, openChain);
+    if (!readFile(path, openChain))
+        readProblems.append({"Can't include config file : " + path, from, lineNumber,
+                             QStringLiteral("INCLUDE")});
 }
 
 QString Config::value(const QString &key, const QString &defaultValue) const
@@ -193,7 +201,15 @@ QList<Config::Line> Config::lines(const QString &key) const
     QList<Line> result;
     for (qsizetype i = 0; i < lineKeys.size(); ++i)
         if (lineKeys.at(i) == key)
-            result.append({lineRests.at(i), lineFiles.at(i), lineNumbers.at(i)});
+            result.append({lineRests.at(i), lineFiles.at(i), lineNumbers.at(i), key});
+    return result;
+}
+
+QList<Config::Line> Config::allLines() const
+{
+    QList<Line> result;
+    for (qsizetype i = 0; i < lineKeys.size(); ++i)
+        result.append({lineRests.at(i), lineFiles.at(i), lineNumbers.at(i), lineKeys.at(i)});
     return result;
 }
 
@@ -212,4 +228,5 @@ void Config::clear()
     lineRests.clear();
     lineFiles.clear();
     lineNumbers.clear();
+    readProblems.clear();
 }

@@ -25,8 +25,14 @@ public:
         QString rest;
         QString file;
         qsizetype number = 0;
+        QString key;
     };
     QList<Line> lines(const QString &key) const;
+    // Every line in reading order, the command line's first.
+    QList<Line> allLines() const;
+    // Lines the reading could not follow (an INCLUDE that fails), the
+    // reason in `rest`.
+    QList<Line> problems() const { return readProblems; }
     // Forgets every setting; for tests that build several plants in one run.
     void clear();
     // Files are read through `files` from now on (not owned); nullptr: the
@@ -41,6 +47,7 @@ private:
                  qsizetype lineNumber);
 
     const ConfigFiles *files = nullptr;
+    QList<Line> readProblems;
     // Position of each key in `keys`, so that storing stays linear.
     QHash<QString, qsizetype> keyIndex;
     QStringList keys;

@@ -16,6 +16,7 @@
 #include "window/datalog.h"
 
 class AlarmDisplay;
+class ConfigProblemsWindow;
 class AlarmModel;
 class GView;
 class Kavix;
@@ -47,6 +48,7 @@ public:
     QMessageBox *aboutPlumvane() const { return aboutBox; }
     QMessageBox *unreadConfigWarning() const { return unreadConfigBox; }
     AlarmModel *alarmList() const { return alarms; }
+    ConfigProblemsWindow *configProblemsWindow() const { return problemsWindow; }
     AlarmDisplay *alarmMarking() const { return alarmDisplay; }
     // The typed state of the plant and its stream of changes.
     Plant *plantModel() const { return plantState; }
@@ -74,6 +76,11 @@ private:
     void showAbout();
     QString aboutText() const;
     void reportUnreadConfig();
+    void reportConfigProblems();
+    void showConfigProblems();
+    // The message of a bare start, or empty.
+    static QString noConfigText();
+    void drawNoConfigText(QPainter *p) const;
     void createLink();
     void createPanels();
     void createExclusiveBox();
@@ -113,6 +120,8 @@ private:
     QMessageBox *exclusiveBox = nullptr;
     QMessageBox *aboutBox = nullptr;
     QMessageBox *unreadConfigBox = nullptr;
+    ConfigProblemsWindow *problemsWindow = nullptr;
+    QStringList configProblems;
     TimedActionsDialog *timedActions = nullptr;
     AlarmModel *alarms = nullptr;
     AlarmDisplay *alarmDisplay = nullptr;

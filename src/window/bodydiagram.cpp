@@ -23,6 +23,23 @@ void Body::draw(QPainter *p)
     DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).draw(p, display->size());
     if (alarmDisplay)
         alarmDisplay->drawOutlines(p, nodes, coord);
+    if (nodes.isEmpty())
+        drawNoConfigText(p);
+}
+
+// A bare start must not look like a plant that failed to draw.
+void Body::drawNoConfigText(QPainter *p) const
+{
+    const QString text = noConfigText();
+    if (text.isEmpty())
+        return;
+    p->save();
+    p->resetTransform();
+    p->setPen(palette().color(QPalette::WindowText));
+    p->drawText(QRect(QPoint(0, 0), display->size()).adjusted(8, 8, -8, -8),
+                Qt::AlignCenter | Qt::TextWordWrap,
+                text + QLatin1Char('\n') + tr("Start the panel with -c FILE to show a plant."));
+    p->restore();
 }
 
 void Body::doubleClickedInDisplay(QMouseEvent *e)

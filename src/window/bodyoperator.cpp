@@ -11,11 +11,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/configproblems.h"
+#include "app/logmessage.h"
 #include "app/startup.h"
+#include "config/config.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "window/configproblemswindow.h"
 #include "window/timedactionsdialog.h"
 
 namespace {
@@ -53,6 +57,7 @@ void Body::setupOperatorAids()
     orderTabs();
     connect(actionAbout, &QAction::triggered, this, &Body::showAbout);
     reportUnreadConfig();
+    reportConfigProblems();
 }
 
 // Panel by panel as they stand on the screen, grid by grid from the top.
@@ -135,6 +140,14 @@ QString Body::aboutText() const
 void Body::reportUnreadConfig()
 {
     const ConfigFileUse &use = configFileUse();
+    if (!use.named && !use.read) {
+        auto *bare =
+            new QLabel(tr("No configuration file: %1").arg(QStringLiteral("Plumvane.cfg")));
+        bare->setObjectName(QStringLiteral("noConfigFile"));
+        bare->setToolTip(noConfigText());
+        statusbar->addPermanentWidget(bare);
+        return;
+    }
     if (!use.named || use.read)
         return;
     const QString text = tr("Cannot open the configuration file \"%1\": the plant is empty.")
@@ -145,4 +158,52 @@ void Body::reportUnreadConfig()
     unreadConfigBox->setWindowModality(Qt::NonModal);
     // After the window itself, once the event loop runs.
     QTimer::singleShot(0, unreadConfigBox, &QWidget::show);
+}
+
+QString Body::noConfigText()
+{
+    const ConfigFileUse &use = configFileUse();
+    if (use.named || use.read)
+        return QString();
+    const QString name =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Plumvane.cfg"));
+    return tr("No configuration file: %1").arg(QDir::toNativeSeparators(name));
+}
+
+// Lines skipped in silence would leave the operator guessing at a plant
+// that differs from the file.
+void Body::reportConfigProblems()
+{
+    const ConfigProblems problems = ConfigProblems::of(config);
+    for (const ConfigProblems::Problem &problem : problems.list()) {
+        if (!problem.logged)
+            logMessage(ConfigProblems::message(problem));
+    }
+    configProblems = problems.messages();
+    auto *action = new QAction(tr("Configuration Problems..."), this);
+    action->setObjectName(QStringLiteral("actionConfigProblems"));
+    menuHelp->insertAction(actionAbout, action);
+    connect(action, &QAction::triggered, this, &Body::showConfigProblems);
+    if (problems.isEmpty())
+        return;
+    auto *count = new QLabel(QStringLiteral("<a href=\"#\">%1</a>")
+                                 .arg(configProblemCount(problems.count()).toHtmlEscaped()));
+    count->setObjectName(QStringLiteral("configProblemCount"));
+    count->setToolTip(tr("Show the configuration problems"));
+    connect(count, &QLabel::linkActivated, this, &Body::showConfigProblems);
+    statusbar->addPermanentWidget(count);
+    // After the window itself, once the event loop runs.
+    QTimer::singleShot(0, this, &Body::showConfigProblems);
+}
+
+void Body::showConfigProblems()
+{
+    if (!problemsWindow) {
+        QStringList listed = configProblems;
+        if (listed.isEmpty())
+            listed << configProblemCount(0);
+        problemsWindow = new ConfigProblemsWindow(listed, this);
+    }
+    problemsWindow->show();
+    problemsWindow->raise();
 }

@@ -1,6 +1,7 @@
 // What helps an operator at the panel: Enter applies, Tab runs panel by
 // panel, every field and button explains itself, the Help menu's About box
-// and the report of a configuration file that cannot be opened.
+// and the report of a configuration file that cannot be opened or has
+// problems.
 #include <QtTest>
 
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "diagram/gview.h"
 #include "link/kavix.h"
 #include "window/body.h"
+#include "window/configproblemswindow.h"
 
 #include "plantconfig.h"
 #include "scriptedserver.h"
@@ -43,6 +45,16 @@ aMFC *controller(Body &body, int number)
     return nullptr;
 }
 
+QLabel *statusLabel(Body &body, const char *name)
+{
+    return body.statusBar()->findChild<QLabel *>(QLatin1String(name));
+}
+
+QAction *configProblemsEntry(Body &body)
+{
+    return body.findChild<QAction *>(QStringLiteral("actionConfigProblems"));
+}
+
 } // namespace
 
 class TestOperatorAids : public QObject
@@ -59,6 +71,8 @@ private slots:
     void aboutBox();
     void unreadConfig_data();
     void unreadConfig();
+    void configProblemsOnScreen();
+    void noConfigProblems();
 
 private:
     QTemporaryDir dir;
@@ -148,8 +162,9 @@ void TestOperatorAids::aboutBox()
     Body body;
     QMenu *help = body.menuBar()->actions().last()->menu();
     QCOMPARE(body.menuBar()->actions().last()->text(), QString("Help"));
-    QCOMPARE(help->actions().size(), 1);
-    help->actions().first()->trigger();
+    QCOMPARE(help->actions().size(), 2);
+    QCOMPARE(help->actions().first(), configProblemsEntry(body));
+    help->actions().last()->trigger();
     QMessageBox *box = body.aboutPlumvane();
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->windowModality(), Qt::NonModal);
@@ -181,6 +196,10 @@ void TestOperatorAids::unreadConfig()
     QVERIFY(body.plant().isEmpty());
     QMessageBox *box = body.unreadConfigWarning();
     QCOMPARE(box != nullptr, reported);
+    QLabel *bare = statusLabel(body, "noConfigFile");
+    QCOMPARE(bare != nullptr, !named);
+    if (bare)
+        QCOMPARE(bare->text(), QString("No configuration file: Plumvane.cfg"));
     if (!reported)
         return;
     QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
@@ -192,6 +211,44 @@ void TestOperatorAids::unreadConfig()
         inStatusBar = inStatusBar || label->text() == box->text();
     QVERIFY(inStatusBar);
     box->hide();
+}
+
+void TestOperatorAids::configProblemsOnScreen()
+{
+    QVERIFY(
+        loadPlantConfig(1, false, QString::fromLatin1(plant) + "VALEV 3\nCONNECT VALVE 1 MFC 9\n"));
+    Body body;
+    QLabel *count = statusLabel(body, "configProblemCount");
+    QVERIFY(count);
+    QVERIFY2(count->text().contains("2 configuration problems"), qPrintable(count->text()));
+    QVERIFY(!statusLabel(body, "noConfigFile"));
+    // Shown once the event loop runs, and the panel stays usable.
+    QCoreApplication::processEvents();
+    ConfigProblemsWindow *window = body.configProblemsWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QCOMPARE(window->listedText(),
+             QString("run.cfg:12: Unknown keyword VALEV\n"
+                     "run.cfg:13: Skipping CONNECT [VALVE 1 MFC 9] : no device MFC 9"));
+    window->hide();
+    configProblemsEntry(body)->trigger();
+    QVERIFY(window->isVisible());
+    window->hide();
+    emit count->linkActivated("#");
+    QVERIFY(window->isVisible());
+    window->hide();
+}
+
+void TestOperatorAids::noConfigProblems()
+{
+    Body body;
+    QVERIFY(!statusLabel(body, "configProblemCount"));
+    QCoreApplication::processEvents();
+    QVERIFY(!body.configProblemsWindow());
+    configProblemsEntry(body)->trigger();
+    QVERIFY(body.configProblemsWindow()->isVisible());
+    QCOMPARE(body.configProblemsWindow()->listedText(), QString("No configuration problems"));
+    body.configProblemsWindow()->hide();
 }
 
 QTEST_MAIN(TestOperatorAids)
