@@ -138,8 +138,9 @@ const QStringList &ConfigProblems::knownKeywords()
         QStringLiteral("MQTT_USER"), QStringLiteral("MQTT_PASSWORD_FILE"),
         QStringLiteral("MQTT_KEEPALIVE"), QStringLiteral("MQTT_FORMAT"),
         QStringLiteral("MQTT_TOPIC_ROOT"), QStringLiteral("MQTT_SPARKPLUG_GROUP"),
-        QStringLiteral("MQTT_COMMANDS"), QStringLiteral("MQTT_TLS_CA"),
-        QStringLiteral("MQTT_TLS_CERT"), QStringLiteral("MQTT_TLS_KEY"),
+        QStringLiteral("MQTT_COMMANDS"), QStringLiteral("MQTT_FLOW_UNIT"),
+        QStringLiteral("MQTT_TLS_CA"), QStringLiteral("MQTT_TLS_CERT"),
+        QStringLiteral("MQTT_TLS_KEY"),
         // A comment block's end.
         QStringLiteral("%COMMENT")};
     return keywords;

@@ -34,6 +34,7 @@ private slots:
     void mistakes_data();
     void mistakes();
     void includedFilesKeepTheirOwnLines();
+    void everyKeywordReadIsKnown();
     void checkConfigExitStatus_data();
     void checkConfigExitStatus();
 };
@@ -110,6 +111,30 @@ void TestConfigProblems::includedFilesKeepTheirOwnLines()
              (QStringList{"part.cfg:2: Doubting VALVE [1 \"x\"] : \"x\" is not a number",
                           "plant.cfg:2: Unknown keyword VALEV",
                           "plant.cfg:3: Can't include config file : gone.cfg"}));
+}
+
+// A keyword a part of the program reads but the list lacks would be called
+// unknown on every start.
+void TestConfigProblems::everyKeywordReadIsKnown()
+{
+    static const QRegularExpression lookup(
+        R"re((?:value|valueLines|lines)\((?:QStringLiteral|QLatin1String)\("([A-Z][A-Z0-9_]*)")re");
+    QDirIterator sources(PLUMVANE_SOURCE_DIR "/src", {"*.cpp"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    QStringList unknown;
+    int seen = 0;
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch &match : lookup.globalMatch(text)) {
+            ++seen;
+            if (!ConfigProblems::knownKeywords().contains(match.captured(1)))
+                unknown << match.captured(1) + " in " + file.fileName();
+        }
+    }
+    QVERIFY(seen > 20);
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join("; ")));
 }
 
 void TestConfigProblems::checkConfigExitStatus_data()
