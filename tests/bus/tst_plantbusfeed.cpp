@@ -2,6 +2,7 @@
 // subscriber finds after the plant reports device, alarm and link changes.
 #include <QtTest>
 
+#include "app/messagelog.h"
 #include "bus/plant/plantbusfeed.h"
 #include "busfixture.h"
 #include "config/config.h"
@@ -16,6 +17,7 @@ class TestPlantBusFeed : public QObject
 
 private slots:
     void subscriberSeesThePlant();
+    void messageLogLinesGoToTheJournal();
 };
 
 void TestPlantBusFeed::subscriberSeesThePlant()
@@ -96,6 +98,31 @@ void TestPlantBusFeed::subscriberSeesThePlant()
     // Plain nodes have nothing of their own to tell.
     QVERIFY(probe.messages("plumvane/test/device/Node1").isEmpty());
     config.clear();
+}
+
+void TestPlantBusFeed::messageLogLinesGoToTheJournal()
+{
+    config.clear();
+    Plant plant(PlantDescription::fromConfig(config));
+    MosquittoProcess broker;
+    QVERIFY(broker.start());
+    BusBridge bridge(busSettings(brokerKeys(broker.port())));
+    PlantBusFeed feed(&plant, &bridge, QStringLiteral("sccm"));
+    MessageLog log{QString()};
+    feed.followMessageLog(&log);
+    MqttProbe::Options options;
+    options.port = broker.port();
+    MqttProbe probe(options);
+    QVERIFY(probe.connectAndSubscribe({"plumvane/test/journal"}));
+    QString error;
+    QVERIFY(bridge.start(&error));
+    log.write(QStringLiteral("Request from term1 to CH1: SetGas Ar 20 -> Ok: 20"));
+    QTRY_VERIFY(!probe.last("plumvane/test/journal").isNull());
+    const QJsonObject line = jsonOf(probe.last("plumvane/test/journal"));
+    QCOMPARE(line.value("text").toString(),
+             QStringLiteral("Request from term1 to CH1: SetGas Ar 20 -> Ok: 20"));
+    const QDateTime at = QDateTime::fromString(line.value("time").toString(), Qt::ISODateWithMs);
+    QVERIFY(qAbs(at.secsTo(QDateTime::currentDateTime())) < 3600);
 }
 
 QTEST_GUILESS_MAIN(TestPlantBusFeed)

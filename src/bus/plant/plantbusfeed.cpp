@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "app/messagelog.h"
 #include "bus/busbridge.h"
 #include "plant/plant.h"
 
@@ -92,6 +93,23 @@ void PlantBusFeed::publishAll()
     for (int device = 0; device < plant->deviceCount(); ++device)
         publishDevice(device);
     publishChannels();
+}
+
+void PlantBusFeed::followMessageLog(const MessageLog *log)
+{
+    connect(log, &MessageLog::lineWritten, this, &PlantBusFeed::logLineWritten);
+}
+
+void PlantBusFeed::logLineWritten(const QString &line)
+{
+    // "yyMMdd hhmmss.zzz : text"; the century is ours.
+    const QDate date =
+        QDate::fromString(QStringLiteral("20") + line.left(6), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(line.mid(7, 10), QStringLiteral("hhmmss.zzz"));
+    const bool stamped =
+        date.isValid() && time.isValid() && line.mid(17, 3) == QLatin1String(" : ");
+    bridge->addJournalLine({stamped ? QDateTime(date, time) : QDateTime::currentDateTime(),
+                            stamped ? line.mid(20) : line});
 }
 
 void PlantBusFeed::deviceChanged(const DeviceChange &change)

@@ -10,6 +10,7 @@
 #include "bus/busstate.h"
 
 class BusBridge;
+class MessageLog;
 class Plant;
 struct AlarmChange;
 struct DeviceChange;
@@ -30,11 +31,14 @@ public:
 
     // Every device and channel as the plant holds them now.
     void publishAll();
+    // Every line written to the message log from now on, as a journal line.
+    void followMessageLog(const MessageLog *log);
 
 private:
     void deviceChanged(const DeviceChange &change);
     void alarmChanged(const AlarmChange &change);
     void linkChanged(const LinkChange &change);
+    void logLineWritten(const QString &line);
     void publishDevice(int device);
     void publishChannels();
     BusDevice deviceValue(int device) const;
