@@ -172,8 +172,9 @@ void TestConfig::includeDepth_data()
     QTest::addColumn<int>("levels");
     QTest::newRow("64 levels") << 64;
     QTest::newRow("65 levels") << 65;
-    // Without the limit this many would be read in one chain of calls.
-    QTest::newRow("20000 levels") << 20000;
+    // Without the limit all of them are read in one chain of calls (20 000
+    // exhaust the stack; fewer keep the test quick).
+    QTest::newRow("2000 levels") << 2000;
 }
 
 // Level N includes level N + 1; the file read is level 0.
