@@ -50,7 +50,6 @@ public:
     {
         socket.setReadBufferSize(0);
         QByteArrayList lines;
-        QByteArray rest;
         (void)QTest::qWaitFor(
             [&] {
                 // Qt writes one block per event otherwise: the sender here would be the bottleneck.
@@ -68,6 +67,10 @@ public:
     }
 
     QTcpSocket socket;
+
+private:
+    // The start of a line not yet whole, kept for the next read.
+    QByteArray rest;
 };
 
 } // namespace
@@ -243,9 +246,16 @@ void TestKavixServerGuard::stallingReceiverIsDropped()
         server->log().contains(
             QRegularExpression("dropping term2 .*: read nothing of \\d+ waiting bytes for 300 ms")),
         20000);
-    // The sender goes on: its lines to the gone node are dropped, the last one comes back.
-    const QByteArrayList lines = flooder.readLines(1, 30000);
-    QCOMPARE(lines, QByteArrayList{"term1>term1 ping"});
+    // The sender goes on: its lines to the gone node are dropped (those that
+    // reach the server after the drop are answered as undeliverable), and the
+    // last one comes back.
+    QByteArrayList lines;
+    QTRY_VERIFY_WITH_TIMEOUT((lines += flooder.readLines(1, 100)).contains("term1>term1 ping"),
+                             30000);
+    QCOMPARE(lines.last(), QByteArray("term1>term1 ping"));
+    lines.removeLast();
+    for (const QByteArray &line : lines)
+        QCOMPARE(line, QByteArray("System>term1 Er:node term2 is not connected"));
 }
 
 void TestKavixServerGuard::unauthenticatedConnectionsBounded()
