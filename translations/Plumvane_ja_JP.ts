@@ -917,6 +917,127 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>SequenceCheck</name>
+    <message>
+        <source>%1: no problems</source>
+        <translation>%1: 問題なし</translation>
+    </message>
+    <message>
+        <source>%1: problems: %2</source>
+        <translation>%1: 問題: %2 件</translation>
+    </message>
+    <message>
+        <source>--check-sequence needs a sequence file</source>
+        <translation>--check-sequence にはシーケンスファイルが必要です</translation>
+    </message>
+    <message>
+        <source>cannot read the configuration %1</source>
+        <translation>設定ファイル %1 を読めません</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceChecker</name>
+    <message>
+        <source>the low end %1 is above the high end %2</source>
+        <translation>下限 %1 が上限 %2 より大きい</translation>
+    </message>
+    <message>
+        <source>no device is named %1</source>
+        <translation>%1 という名前の機器はありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a valve</source>
+        <translation>%1 はバルブではありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a mass-flow controller</source>
+        <translation>%1 はマスフローコントローラではありません</translation>
+    </message>
+    <message>
+        <source>%1 is out of range (%2 to %3)</source>
+        <translation>%1 は範囲外です (%2 ～ %3)</translation>
+    </message>
+    <message>
+        <source>%1 is out of range (more than %2, at most %3)</source>
+        <translation>%1 は範囲外です (%2 より大きく %3 以下)</translation>
+    </message>
+    <message>
+        <source>the interlocks of %1 do not allow it to open here</source>
+        <translation>ここでは %1 のインターロックにより開けられません</translation>
+    </message>
+    <message>
+        <source>%1 would open while %2, exclusive with it, is open</source>
+        <translation>%1 と排他の %2 が開いたまま %1 が開きます</translation>
+    </message>
+    <message>
+        <source>no channel is named %1</source>
+        <translation>%1 という名前のチャンネルはありません</translation>
+    </message>
+    <message>
+        <source>channel %1 cannot flow the gas %2</source>
+        <translation>チャンネル %1 にはガス %2 を流せません</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceParser</name>
+    <message>
+        <source>%1 includes itself</source>
+        <translation>%1 が自分自身をインクルードしています</translation>
+    </message>
+    <message>
+        <source>INCLUDE nested deeper than %1 files</source>
+        <translation>INCLUDE の入れ子が %1 ファイルを超えています</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>%1 を読めません</translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation>%1 バイトを超えています</translation>
+    </message>
+    <message>
+        <source>expected: %1</source>
+        <translation>書式: %1</translation>
+    </message>
+    <message>
+        <source>more than %1 lines of steps</source>
+        <translation>ステップが %1 行を超えています</translation>
+    </message>
+    <message>
+        <source>END without REPEAT or ON_ABORT</source>
+        <translation>REPEAT も ON_ABORT もない END</translation>
+    </message>
+    <message>
+        <source>ON_ABORT inside a block</source>
+        <translation>ブロック内の ON_ABORT</translation>
+    </message>
+    <message>
+        <source>a second ON_ABORT</source>
+        <translation>2 つ目の ON_ABORT</translation>
+    </message>
+    <message>
+        <source>ON_ABORT without END</source>
+        <translation>END のない ON_ABORT</translation>
+    </message>
+    <message>
+        <source>REPEAT without END</source>
+        <translation>END のない REPEAT</translation>
+    </message>
+    <message>
+        <source>unknown step %1</source>
+        <translation>不明なステップ %1</translation>
+    </message>
+    <message>
+        <source>REPEAT takes a whole number from 1 to %1</source>
+        <translation>REPEAT には 1 ～ %1 の整数を指定します</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 は数値ではありません</translation>
+    </message>
+</context>
+<context>
     <name>ShelveDialog</name>
     <message>
         <source>Shelve Alarms</source>

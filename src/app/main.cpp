@@ -10,6 +10,7 @@
 #include "app/logmessage.h"
 #include "app/startup.h"
 #include "config/config.h"
+#include "procedures/sequencecheckcommand.h"
 #include "window/body.h"
 
 namespace {
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationVersion(programVersion());
     // Answered before any window exists, so they work without a display.
+    if (sequenceCheckRequested(argumentList(argc, argv)))
+        return checkSequenceCommand(argc, argv);
     const StartupRequest request = startupRequest(argumentList(argc, argv));
     if (request != StartupRequest::RunPanel)
         return answerStartupRequest(request, argc, argv);
