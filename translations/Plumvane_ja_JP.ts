@@ -581,6 +581,35 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>ConfigChooser</name>
+    <message>
+        <source>No configuration file was found:
+%1
+
+Run the demo plant, or open a configuration file?</source>
+        <translation>設定ファイルが見つかりません:
+%1
+
+デモ設備を動かしますか、それとも設定ファイルを開きますか?</translation>
+    </message>
+    <message>
+        <source>Run the Demo</source>
+        <translation>デモを動かす</translation>
+    </message>
+    <message>
+        <source>Open Configuration File...</source>
+        <translation>設定ファイルを開く...</translation>
+    </message>
+    <message>
+        <source>Open Configuration File</source>
+        <translation>設定ファイルを開く</translation>
+    </message>
+    <message>
+        <source>Configuration files (*.cfg);;All files (*)</source>
+        <translation>設定ファイル (*.cfg);;すべてのファイル (*)</translation>
+    </message>
+</context>
+<context>
     <name>DataLogReader</name>
     <message>
         <source>cannot open %1: %2</source>

@@ -7,6 +7,7 @@
 #include "alarms/alarmhistory.h"
 #include "alarms/alarmrecorder.h"
 #include "alarms/views/alarmmenu.h"
+#include "app/configchooser.h"
 #include "app/logmessage.h"
 #include "app/startup.h"
 #include "config/config.h"
@@ -44,12 +45,14 @@ int main(int argc, char *argv[])
     if (sequenceCheckRequested(argumentList(argc, argv)))
         return checkSequenceCommand(argc, argv);
     const StartupRequest request = startupRequest(argumentList(argc, argv));
+    if (request == StartupRequest::ChooseConfig)
+        return ConfigChooser::run(argc, argv);
     if (request != StartupRequest::RunPanel)
         return answerStartupRequest(request, argc, argv);
 
     QApplication application(argc, argv);
     // The installed desktop entry and icon, so that desktops match the window to them.
-    QGuiApplication::setDesktopFileName(QStringLiteral("plumvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.plumvane.Plumvane"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("plumvane")));
     config.parseCommandLine(argc, argv);
     const QString path = configFilePath(config, QCoreApplication::applicationDirPath());

@@ -172,6 +172,8 @@ StartupRequest startupRequest(const QStringList &arguments)
             return StartupRequest::PrintVersion;
         if (argument == QLatin1String("--check-config"))
             return StartupRequest::CheckConfig;
+        if (argument == QLatin1String("--choose-config"))
+            return StartupRequest::ChooseConfig;
     }
     return StartupRequest::RunPanel;
 }

@@ -6,7 +6,7 @@
 class Config;
 
 // What the command line asks for instead of the panel.
-enum class StartupRequest { RunPanel, PrintHelp, PrintVersion, CheckConfig };
+enum class StartupRequest { RunPanel, PrintHelp, PrintVersion, CheckConfig, ChooseConfig };
 
 // The configuration file to read: "Plumvane.cfg" beside the executable
 // (links followed), unless "-c" or, above it, "-config" names another.
@@ -36,7 +36,8 @@ bool japaneseRequested(const QStringList &arguments);
 // The argument vector as text (UTF-8).
 QStringList argumentList(int argc, char **argv);
 
-// "--help" or "-h", "--version", "--check-config": the first of them decides.
+// "--help" or "-h", "--version", "--check-config", "--choose-config" (the
+// desktop launcher's dialog): the first of them decides.
 StartupRequest startupRequest(const QStringList &arguments);
 
 // "N configuration problems", in the installed language.
