@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -29,11 +30,13 @@ private:
     QTemporaryDir dir;
     QString shownText;
     QPointer<QTimer> answering;
+    bool stuck = false;
 };
 
 void TestConfigChooser::cleanup()
 {
     delete answering;
+    stuck = false;
 }
 
 void TestConfigChooser::answer(QList<Step> steps)
@@ -42,11 +45,21 @@ void TestConfigChooser::answer(QList<Step> steps)
     answering = timer;
     auto remaining = std::make_shared<QList<Step>>(std::move(steps));
     auto last = std::make_shared<QPointer<QWidget>>();
+    auto ticks = std::make_shared<int>(0);
     connect(timer, &QTimer::timeout, timer, [=] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == *last)
+        if (!modal)
             return;
+        if (modal == *last) {
+            // A dialog that did not go after its answer fails the test, not hangs it.
+            if (++*ticks == 500) {
+                stuck = true;
+                modal->close();
+            }
+            return;
+        }
         *last = modal;
+        *ticks = 0;
         if (auto *box = qobject_cast<QMessageBox *>(modal))
             shownText = box->text();
         // A dialog nobody expected ends the question.
@@ -79,12 +92,14 @@ TestConfigChooser::Step TestConfigChooser::click(const QString &button)
 
 TestConfigChooser::Step TestConfigChooser::pickFile(const QString &path)
 {
+    // Typed as a whole path, as the dialog's own list may still be loading.
     return [path](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog)
+        auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+        if (!name)
             modal->close();
-        QVERIFY(dialog);
-        dialog->selectFile(path);
+        QVERIFY(name);
+        name->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
     };
 }
@@ -135,6 +150,7 @@ void TestConfigChooser::choice()
     }
     answer(steps);
     const QString choice = ConfigChooser({"a.cfg"}).choose();
+    QVERIFY(!stuck);
     QCOMPARE(choice, expected.endsWith(".cfg") ? QFileInfo(plant).absoluteFilePath() : expected);
 }
 
@@ -143,6 +159,7 @@ void TestConfigChooser::namesTheFilesLookedFor()
     answer({click("Cancel")});
     ConfigChooser({"/home/op/.config/plumvane/Plumvane.cfg", "/etc/plumvane/Plumvane.cfg"})
         .choose();
+    QVERIFY(!stuck);
     QVERIFY2(
         shownText.contains("/home/op/.config/plumvane/Plumvane.cfg\n/etc/plumvane/Plumvane.cfg"),
         qPrintable(shownText));
