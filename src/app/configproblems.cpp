@@ -117,7 +117,8 @@ const QStringList &ConfigProblems::knownKeywords()
         QStringLiteral("VALVE"), QStringLiteral("MFC"), QStringLiteral("NODE"),
         QStringLiteral("CONNECT"), QStringLiteral("KAVIX_CH"), QStringLiteral("EXCLUSIVE"),
         QStringLiteral("COND_TO_OPEN"), QStringLiteral("COND_TO_CLOSE"),
-        QStringLiteral("TIME_TO_OPEN"), QStringLiteral("TIME_TO_CLOSE"),
+        QStringLiteral("TIME_TO_OPEN"), QStringLiteral("TIME_TO_CLOSE"), QStringLiteral("SENSOR"),
+        QStringLiteral("TRIP"), QStringLiteral("SUPPLY"),
         // The window and the diagram.
         QStringLiteral("VALVE_PANEL"), QStringLiteral("DISP_PANEL"), QStringLiteral("MFC_PANEL"),
         QStringLiteral("DISP_WIDTH"), QStringLiteral("DISP_HEIGHT"), QStringLiteral("DEVICE_POLL"),
