@@ -9,8 +9,13 @@
 #include "alarms/views/alarmmenu.h"
 #include "app/configchooser.h"
 #include "app/logmessage.h"
+#include "app/messagelog.h"
 #include "app/startup.h"
+#include "bus/busbridge.h"
+#include "bus/plant/plantbusfeed.h"
+#include "bus/ui/busstatuslabel.h"
 #include "config/config.h"
+#include "devices/anode.h"
 #include "procedures/sequencecheckcommand.h"
 #include "window/body.h"
 
@@ -34,6 +39,41 @@ AlarmPriorities alarmPriorities()
     for (const QString &problem : std::as_const(problems))
         logMessage(problem);
     return priorities;
+}
+
+// The bridge to the site's broker when the configuration asks for one; the
+// panel runs the same without it, and with a bad setting too.
+void startBus(Body &body)
+{
+    QString message;
+    const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
+    BusBridge *bridge = BusBridge::startFromConfig(
+        [](const QString &key, const QString &defaultValue) {
+            return config.value(key, defaultValue);
+        },
+        node, &body, &message);
+    if (!message.isEmpty())
+        logMessage(message);
+    if (!bridge)
+        return;
+    QObject::connect(bridge, &BusBridge::logLine, &body,
+                     [](const QString &line) { logMessage(line); });
+    QObject::connect(bridge, &BusBridge::journalLine, &body,
+                     [](const QString &line) { logMessage(line); });
+    const QString flowUnit =
+        config.value(QStringLiteral("MQTT_FLOW_UNIT"), QStringLiteral("sccm")).trimmed();
+    auto *feed = new PlantBusFeed(
+        body.plantModel(), bridge, flowUnit,
+        [&body](int device) {
+            const QList<aNode *> &nodes = body.plant();
+            return device >= 0 && device < nodes.size() ? nodes.at(device)->nowGasText()
+                                                        : QString();
+        },
+        bridge);
+    feed->followMessageLog(&messageLog());
+    feed->publishAll();
+    // The link state is the status bar's first field; the broker's goes beside it.
+    body.statusBar()->insertPermanentWidget(1, new BusStatusLabel(bridge));
 }
 
 } // namespace
@@ -79,5 +119,6 @@ int main(int argc, char *argv[])
     });
     alarmHistory.open();
     AlarmMenu alarmMenu(&body, &alarmHistory);
+    startBus(body);
     return application.exec();
 }
