@@ -72,7 +72,7 @@ void startBus(Body &body)
         bridge);
     feed->followMessageLog(&messageLog());
     feed->publishAll();
-    // The link state is the status bar's first field; the broker's goes beside it.
+    // Right of the alarm summary, the bar's first field: beside the link state.
     body.statusBar()->insertPermanentWidget(1, new BusStatusLabel(bridge));
 }
 
