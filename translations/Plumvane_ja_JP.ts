@@ -1446,4 +1446,51 @@ The logs are written to the working directory.
         <translation>起動時に次の設定行を読み飛ばしたか、疑わしいと判断しました。ファイルを直してから操作盤を起動し直してください。</translation>
     </message>
 </context>
+<context>
+    <name>SensorPanel</name>
+    <message>
+        <source>Reset Trip</source>
+        <translation>トリップ解除</translation>
+    </message>
+    <message>
+        <source>Tripped: %1</source>
+        <translation>トリップ中: %1</translation>
+    </message>
+    <message>
+        <source>High-high</source>
+        <translation>上上限</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>Low-low</source>
+        <translation>下下限</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>異常</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>No value yet</source>
+        <translation>値なし</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>通常</translation>
+    </message>
+</context>
 </TS>

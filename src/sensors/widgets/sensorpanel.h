@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+class SensorBar;
+class SensorState;
+
+// One sensor at the panel: its name, value and unit, the bar, the state in
+// words and, while a trip of it stands, "Reset Trip".
+class SensorPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit SensorPanel(const SensorState &state, QWidget *parent = nullptr);
+
+    // After every change of the state or of the sensor's trips.
+    void showState(const SensorState &state, bool tripped);
+    // The state in the operator's words.
+    static QString stateText(const QString &stateWord);
+
+signals:
+    void resetTripRequested(const QString &sensor);
+
+private:
+    QString name;
+    QLabel *valueLabel;
+    QLabel *stateLabel;
+    SensorBar *bar;
+    QPushButton *resetButton;
+};
