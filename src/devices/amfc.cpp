@@ -9,6 +9,7 @@
 
 #include "app/logmessage.h"
 #include "link/kavix.h"
+#include "plant/operatoractions.h"
 
 namespace {
 
@@ -197,12 +198,17 @@ bool aMFC::applyTypedSetPoint()
 
 void aMFC::operatorSetPoint()
 {
-    if (kavix && !kavix->allowAction(QStringLiteral("Set [%1] to %2")
-                                         .arg(dispName, general(NewSetPoint->text().toDouble()))))
-        return;
-    if (applyTypedSetPoint())
-        logMessage(
-            QStringLiteral("Operator: Set [%1] to %2").arg(dispName, general(appliedSetPoint)));
+    OperatorAction action;
+    action.text =
+        QStringLiteral("Set [%1] to %2").arg(dispName, general(NewSetPoint->text().toDouble()));
+    actions()->run(action, [this] {
+        if (!applyTypedSetPoint())
+            return ActionResult{ActionResult::Refused, QString(), QString()};
+        // The minimum flow may have changed what was typed.
+        return ActionResult{
+            ActionResult::Done, QString(),
+            QStringLiteral("Set [%1] to %2").arg(dispName, general(appliedSetPoint))};
+    });
 }
 
 void aMFC::AnsGetValue(const SMsg &msg)
@@ -309,18 +315,19 @@ void aMFC::newPurge()
         return;
     }
     // Enter on an unchanged field is no action of the operator.
-    const bool changed = mag != purgeMag;
-    // Shows again what takes effect, since nothing changes without a link.
-    if (changed && kavix &&
-        !kavix->allowAction(
-            QStringLiteral("Purge magnification of [%1] to %2").arg(dispName, general(mag)))) {
-        setPurge(purgeMag);
+    if (mag == purgeMag) {
+        setPurge(mag);
         return;
     }
-    setPurge(mag);
-    if (changed)
-        logMessage(QStringLiteral("Operator: Purge magnification of [%1] to %2")
-                       .arg(dispName, general(mag)));
+    OperatorAction action;
+    action.text = QStringLiteral("Purge magnification of [%1] to %2").arg(dispName, general(mag));
+    const ActionResult result = actions()->run(action, [this, mag] {
+        setPurge(mag);
+        return ActionResult();
+    });
+    // Shows again what takes effect, since nothing changes without a link.
+    if (!result.done())
+        setPurge(purgeMag);
 }
 
 void aMFC::setFloating(double val)

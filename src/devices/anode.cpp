@@ -112,6 +112,15 @@ void aNode::attach(Plant *plantModel, int index)
     report(DeviceChange::Live, shownLive, shownLive);
 }
 
+OperatorActions *aNode::actions()
+{
+    if (plant)
+        return plant->actions();
+    if (!ownActions)
+        ownActions = new OperatorActions(kavix, this);
+    return ownActions;
+}
+
 void aNode::report(DeviceChange::What what, double before, double after, double shown)
 {
     if (!plant)
@@ -359,11 +368,7 @@ void aNode::answer(const SMsg &msg, const QString &text)
 
 void aNode::answerRequest(const SMsg &msg, const QString &text)
 {
-    const QString request =
-        msg.params.isEmpty() ? msg.cmd : msg.cmd + QLatin1Char(' ') + msg.params;
-    logMessageLimited(
-        QStringLiteral("request"), msg.fromNode,
-        QStringLiteral("Request from %1 to %2: %3 -> %4").arg(msg.from, msg.toSub, request, text));
+    actions()->journalRequest(msg, text);
     answer(msg, text);
 }
 

@@ -13,6 +13,7 @@
 
 class Kavix;
 class LiveOverlay;
+class OperatorActions;
 class Plant;
 class QTimer;
 class TickTimer;
@@ -63,6 +64,8 @@ public:
     bool isShownLive() const { return shownLive; }
     // The device reports its changes to the plant, as the device at `index`.
     void attach(Plant *plant, int index);
+    // The service every action of this device goes through.
+    OperatorActions *actions();
 
     bool stat = true;
     Kavix *kavix = nullptr;
@@ -156,6 +159,8 @@ private:
     LiveOverlay *overlay = nullptr;
     // Plain nodes outlive the window and its plant.
     QPointer<Plant> plant;
+    // Without a plant (a device built alone), its own.
+    OperatorActions *ownActions = nullptr;
     int plantIndex = -1;
     // The panel's own tooltip, given back once its values are live again.
     QString ownToolTip;

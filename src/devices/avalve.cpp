@@ -13,6 +13,7 @@
 #include "devices/interlocks.h"
 #include "devices/ticktimer.h"
 #include "link/kavix.h"
+#include "plant/operatoractions.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void aValve::fitCountdownFields()
 
 void aValve::toggle()
 {
-    openClose();
+    operate(OperatorAction::Diagram);
 }
 
 QString aValve::statText() const
@@ -96,20 +97,26 @@ void aValve::showTimeToCloseField()
 
 void aValve::openClose()
 {
+    operate(OperatorAction::Panel);
+}
+
+ActionResult aValve::operate(OperatorAction::Source source)
+{
     const bool opening = !stat;
-    const QString action =
+    OperatorAction action;
+    action.text =
         (opening ? QStringLiteral("Open [%1]") : QStringLiteral("Close [%1]")).arg(dispName);
-    if (kavix && !kavix->allowAction(action))
-        return;
-    if (opening)
-        vOpen(true);
-    else
-        vClose();
-    // A refusal has its box and its interlock lines already.
-    if (actionAllowed)
-        logMessage((opening ? QStringLiteral("Operator: Open [%1]")
-                            : QStringLiteral("Operator: Close [%1]"))
-                       .arg(dispName));
+    action.source = source;
+    return actions()->run(action, [this, opening] {
+        if (opening)
+            vOpen(true);
+        else
+            vClose();
+        // A refusal has its box and its interlock lines already.
+        return actionAllowed
+                   ? ActionResult()
+                   : ActionResult{ActionResult::Refused, tr("Can't open the Valve"), QString()};
+    });
 }
 
 void aValve::showStat(bool f)
@@ -254,18 +261,27 @@ void aValve::showRefusal(const QString &refusal)
 
 void aValve::actionTimeToOpen()
 {
-    if (kavix && kavix->isDown())
-        waitForLink(Timed::Open);
-    else
-        carryOutTimed(Timed::Open);
+    timedAction(Timed::Open);
 }
 
 void aValve::actionTimeToClose()
 {
-    if (kavix && kavix->isDown())
-        waitForLink(Timed::Close);
-    else
-        carryOutTimed(Timed::Close);
+    timedAction(Timed::Close);
+}
+
+void aValve::timedAction(Timed timed)
+{
+    OperatorAction action;
+    action.text =
+        (timed == Timed::Open ? QStringLiteral("Open [%1]") : QStringLiteral("Close [%1]"))
+            .arg(dispName);
+    action.source = OperatorAction::Timer;
+    const ActionResult result = actions()->run(action, [this, timed] {
+        carryOutTimed(timed);
+        return ActionResult();
+    });
+    if (result.outcome == ActionResult::Waiting)
+        waitForLink(timed);
 }
 
 // Not dropped, and not shown done: it is carried out when the link is back.

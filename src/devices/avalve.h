@@ -5,6 +5,8 @@
 
 #include "devices/anode.h"
 #include "devices/style.h"
+#include "plant/actionresult.h"
+#include "plant/operatoraction.h"
 #include "ui_avalve.h"
 
 class QLineEdit;
@@ -71,6 +73,8 @@ private:
     bool showChannel(const SMsg &msg);
     void waitForLink(Timed action);
     void carryOutTimed(Timed action);
+    void timedAction(Timed action);
+    ActionResult operate(OperatorAction::Source source);
     void sendChannel(bool on);
     void showRefusal(const QString &refusal);
     void showCountdown(QLineEdit *field, int remain_msec);

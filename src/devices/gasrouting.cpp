@@ -43,8 +43,7 @@ void collectOnPaths(aNode *node, QList<aNode *> &list)
 // Depth first towards the sources; `dead` holds the devices from which no
 // source of the gas is reached, so that lines that part and meet again are
 // not searched once per path.
-bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path,
-                QSet<const aNode *> &dead)
+bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, QSet<const aNode *> &dead)
 {
     path.append(node);
     if (node->upstream.isEmpty()) {

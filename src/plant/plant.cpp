@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-Plant::Plant(const PlantDescription &description, QObject *parent)
-    : QObject(parent), plantDescription(description)
+Plant::Plant(const PlantDescription &description, Kavix *link, QObject *parent)
+    : QObject(parent), plantDescription(description), operatorActions(link)
 {
     qRegisterMetaType<DeviceChange>();
     qRegisterMetaType<AlarmChange>();

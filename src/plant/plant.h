@@ -7,7 +7,10 @@
 #include "plant/devicechange.h"
 #include "plant/devicestatus.h"
 #include "plant/linkchange.h"
+#include "plant/operatoractions.h"
 #include "plant/plantdescription.h"
+
+class Kavix;
 
 // The plant as the program knows it: the description it was built from, the
 // last reported state of every device, and one stream of typed changes of
@@ -18,11 +21,14 @@ class Plant : public QObject
     Q_OBJECT
 
 public:
-    explicit Plant(const PlantDescription &description, QObject *parent = nullptr);
+    // `link` is the server connection every action needs (none in some tests).
+    Plant(const PlantDescription &description, Kavix *link, QObject *parent = nullptr);
 
     const PlantDescription &description() const { return plantDescription; }
     int deviceCount() const { return int(states.size()); }
     const DeviceStatus &status(int device) const { return states.at(device); }
+    // Every action on the plant goes through here.
+    OperatorActions *actions() { return &operatorActions; }
 
     // Applies a device's change to its state and passes it on; a change
     // without its time gets the present one.
@@ -39,5 +45,6 @@ private:
     static void apply(DeviceStatus &state, const DeviceChange &change);
 
     PlantDescription plantDescription;
+    OperatorActions operatorActions;
     QList<DeviceStatus> states;
 };

@@ -17,6 +17,7 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/plant.h"
 #include "plant/plantdescription.h"
 #include "trend/trendmenu.h"
 #include "window/linkstatelabel.h"
@@ -179,9 +180,18 @@ void Body::connectCanvasAndButtons()
 
 void Body::stopAll()
 {
-    if (!kavix->allowAction(QStringLiteral("Stop All")))
-        return;
-    logMessage(QStringLiteral("Operator: Stop All"));
+    OperatorAction action;
+    action.text = QStringLiteral("Stop All");
+    action.source = OperatorAction::StopAll;
+    action.journalFirst = true;
+    plantState->actions()->run(action, [this] {
+        closeEverything();
+        return ActionResult();
+    });
+}
+
+void Body::closeEverything()
+{
     for (aNode *node : std::as_const(nodes)) {
         if (aValve *valve = node->asValve()) {
             valve->vClose();

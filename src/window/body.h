@@ -84,6 +84,7 @@ private:
     void createLink();
     void createPanels();
     void createExclusiveBox();
+    void closeEverything();
     void buildPlant();
     void fitToScreen();
     void watchDevices();

@@ -199,7 +199,7 @@ void Body::buildOpenCloseTimes(const PlantDescription &plant)
 // The devices tell the plant of every change, and so does the link.
 void Body::attachPlant(const PlantDescription &plant)
 {
-    plantState = new Plant(plant, this);
+    plantState = new Plant(plant, kavix, this);
     for (qsizetype i = 0; i < nodes.size(); ++i)
         nodes.at(i)->attach(plantState, int(i));
     const QString server = kavix->host() + QLatin1Char(':') + kavix->port();
