@@ -22,7 +22,8 @@ class Plant : public QObject
 
 public:
     // `link` is the server connection every action needs (none in some tests).
-    Plant(const PlantDescription &description, Kavix *link, QObject *parent = nullptr);
+    explicit Plant(const PlantDescription &description, Kavix *link = nullptr,
+                   QObject *parent = nullptr);
 
     const PlantDescription &description() const { return plantDescription; }
     int deviceCount() const { return int(states.size()); }
