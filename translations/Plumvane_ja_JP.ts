@@ -540,6 +540,18 @@ Qt %2
         <source>Show the configuration problems</source>
         <translation>設定の問題を表示します</translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 or %3)</source>
+        <translation>%1 (%2 または %3)</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationDialog</name>

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QStatusBar>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include "alarms/alarmhistory.h"
@@ -18,6 +19,7 @@
 #include "devices/anode.h"
 #include "procedures/sequencecheckcommand.h"
 #include "window/body.h"
+#include "window/glyphcheck.h"
 
 namespace {
 
@@ -76,6 +78,15 @@ void startBus(Body &body)
     body.statusBar()->insertPermanentWidget(1, new BusStatusLabel(bridge));
 }
 
+// The texts of the window's frame, as the translation gives them.
+bool japaneseReadable(const QTranslator &translator)
+{
+    QString sample;
+    for (const char *text : {"Stop All", "Valve Settings", "Help"})
+        sample += translator.translate("MainWindow", text);
+    return GlyphCheck::canShow(sample, QApplication::font());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,18 +111,29 @@ int main(int argc, char *argv[])
     applyMessageLogSettings(config);
 
     const bool japanese = japaneseRequested(argumentList(argc, argv));
+    QTranslator translator;
+    const bool translated = japanese && translator.load(QStringLiteral(":Plumvane_ja_JP"),
+                                                        QCoreApplication::applicationDirPath());
+    // Without a font that has its characters, a Japanese panel is unreadable.
+    const bool unreadable = translated && !japaneseReadable(translator);
     // Qt's own texts (standard buttons, a field's context menu) come from
     // Debian's Qt translations when they are installed; ours are asked first.
     QTranslator qtTranslator;
-    if (japanese && qtTranslator.load(QStringLiteral("qtbase_ja"),
-                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (japanese && !unreadable &&
+        qtTranslator.load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
-    QTranslator translator;
-    if (japanese &&
-        translator.load(QStringLiteral(":Plumvane_ja_JP"), QCoreApplication::applicationDirPath()))
+    if (translated && !unreadable)
         QCoreApplication::installTranslator(&translator);
 
     Body body;
+    if (unreadable) {
+        // In English: the reason must be readable too.
+        const QString why = QStringLiteral(
+            "No installed font has the Japanese characters: the panel is shown in English");
+        logMessage(why);
+        body.statusBar()->showMessage(why);
+    }
     AlarmHistory alarmHistory(alarmHistoryOptions());
     AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory, alarmPriorities());
     QObject::connect(&alarmHistory, &AlarmHistory::unavailable, &body, [&body](const QString &why) {

@@ -77,6 +77,8 @@ private:
     QString aboutText() const;
     void reportUnreadConfig();
     void reportConfigProblems();
+    // The File menu with Quit, and Stop All at a key from every window.
+    void setupDesktopActions();
     void showConfigProblems();
     // The message of a bare start, or empty.
     static QString noConfigText();

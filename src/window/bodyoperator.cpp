@@ -6,7 +6,10 @@
 #include <tuple>
 
 #include <QDir>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -58,6 +61,7 @@ void Body::setupOperatorAids()
     connect(actionAbout, &QAction::triggered, this, &Body::showAbout);
     reportUnreadConfig();
     reportConfigProblems();
+    setupDesktopActions();
 }
 
 // Panel by panel as they stand on the screen, grid by grid from the top.
@@ -206,4 +210,29 @@ void Body::showConfigProblems()
     }
     problemsWindow->show();
     problemsWindow->raise();
+}
+
+void Body::setupDesktopActions()
+{
+    auto *file = new QMenu(tr("&File"), menubar);
+    file->setObjectName(QStringLiteral("menuFile"));
+    menubar->insertMenu(menubar->actions().value(0), file);
+    QAction *quit = file->addAction(tr("&Quit"));
+    quit->setObjectName(QStringLiteral("actionQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // After the triggering event is done with.
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // Through the button, so that it stops only as a click would.
+    auto *stop = new QAction(this);
+    stop->setObjectName(QStringLiteral("actionStopAllKey"));
+    const QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                   QKeySequence(Qt::Key_Pause)};
+    stop->setShortcuts(keys);
+    stop->setShortcutContext(Qt::ApplicationShortcut);
+    connect(stop, &QAction::triggered, StopAll, &QPushButton::click);
+    addAction(stop);
+    StopAll->setToolTip(tr("%1 (%2 or %3)")
+                            .arg(StopAll->toolTip(), keys.at(0).toString(QKeySequence::NativeText),
+                                 keys.at(1).toString(QKeySequence::NativeText)));
 }

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,6 +74,7 @@ private slots:
     void unreadConfig();
     void configProblemsOnScreen();
     void noConfigProblems();
+    void quitAndStopAllKeys();
 
 private:
     QTemporaryDir dir;
@@ -253,3 +255,23 @@ void TestOperatorAids::noConfigProblems()
 
 QTEST_MAIN(TestOperatorAids)
 #include "tst_operatoraids.moc"
+
+void TestOperatorAids::quitAndStopAllKeys()
+{
+    Body body;
+    QMenu *file = body.menuBar()->actions().first()->menu();
+    QVERIFY(file);
+    QCOMPARE(file->title(), QString("&File"));
+    QAction *quit = body.findChild<QAction *>("actionQuit");
+    QCOMPARE(file->actions(), QList<QAction *>{quit});
+    QCOMPARE(quit->shortcut(), QKeySequence("Ctrl+Q"));
+
+    auto *stopAll = body.findChild<QPushButton *>("StopAll");
+    QVERIFY(stopAll->toolTip().endsWith("(Ctrl+Shift+S or Pause)"));
+    QSignalSpy clicks(stopAll, &QPushButton::clicked);
+    body.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&body));
+    QTest::keyClick(&body, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&body, Qt::Key_Pause);
+    QCOMPARE(clicks.count(), 2);
+}
