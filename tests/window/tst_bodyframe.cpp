@@ -91,9 +91,10 @@ void TestBodyFrame::title()
     }
     Body body;
     QCOMPARE(body.windowTitle(), title);
-    QCOMPARE(body.menuBar()->actions().first()->text(), menuTitle);
+    // After the File menu.
+    QCOMPARE(body.menuBar()->actions().at(1)->text(), menuTitle);
     QCOMPARE(body.findChild<QPushButton *>("StopAll")->text(), stopAll);
-    QCOMPARE(body.menuBar()->actions().first()->menu()->actions().first()->text(),
+    QCOMPARE(body.menuBar()->actions().at(1)->menu()->actions().first()->text(),
              QString("Controll Time To Open Close"));
     if (japanese) {
         QCOMPARE(body.exclusiveWarning()->windowTitle(), QString("排他制御されているバルブ"));
@@ -104,8 +105,9 @@ void TestBodyFrame::title()
 void TestBodyFrame::menu()
 {
     Body body;
-    const QList<QAction *> menus = body.menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
+    QList<QAction *> menus = body.menuBar()->actions();
+    QCOMPARE(menus.size(), 5);
+    QCOMPARE(menus.takeFirst()->menu()->objectName(), QString("menuFile"));
     QCOMPARE(menus.at(2)->menu()->objectName(), QString("menuTrends"));
     QCOMPARE(menus.first()->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->text(), QString("Alarms"));
