@@ -62,8 +62,9 @@ void Body::createLink()
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
     kavix->setClients(ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS"))));
+    // A server back after a restart is seen within seconds, not a blind half minute.
     kavix->setReconnectLimit(
-        config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("30")).toDouble());
+        config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("5")).toDouble());
     connect(kavix, &Kavix::logLine, this, [](const QString &text) { logMessage(text); });
     connect(kavix, &Kavix::limitedLogLine, this,
             [](const QString &kind, const QString &sender, const QString &text) {
