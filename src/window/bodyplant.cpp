@@ -164,19 +164,19 @@ void Body::buildExclusiveGroups(const PlantDescription &plant)
 void Body::buildConditions(const PlantDescription &plant, bool opening)
 {
     const QString key = opening ? QStringLiteral("COND_TO_OPEN") : QStringLiteral("COND_TO_CLOSE");
-    for (const PlantDescription::ConditionGroup &spec : plant.conditions()) {
-        if (spec.opening != opening)
+    for (const PlantDescription::ConditionGroup &entry : plant.conditions()) {
+        if (entry.opening != opening)
             continue;
-        if (spec.target < 0) {
-            skipLine(key, spec.line);
+        if (entry.target < 0) {
+            skipLine(key, entry.line);
             continue;
         }
         CondGroup group;
-        for (const PlantDescription::Condition &condition : spec.conditions)
+        for (const PlantDescription::Condition &condition : entry.conditions)
             group << new Cond(device(condition.device), condition.flowing);
-        if (!spec.line.skipped.isEmpty())
-            skipLine(key, spec.line);
-        aNode *target = device(spec.target);
+        if (!entry.line.skipped.isEmpty())
+            skipLine(key, entry.line);
+        aNode *target = device(entry.target);
         (opening ? target->condToOpen : target->condToClose) << group;
         logMessage((opening ? QStringLiteral("Setting a condition to Open:: for %1 : %2")
                             : QStringLiteral("Setting a condition to Close:: for %1 : %2"))

@@ -182,13 +182,13 @@ void PlantBusFeed::publishChannels()
 
 BusDevice PlantBusFeed::deviceValue(int device) const
 {
-    const auto &spec = plant->description().devices().at(device);
+    const auto &entry = plant->description().devices().at(device);
     const DeviceStatus &status = plant->status(device);
     BusDevice d;
-    d.name = spec.name;
-    d.kind = spec.kind == Valve ? BusDevice::Kind::Valve : BusDevice::Kind::Controller;
+    d.name = entry.name;
+    d.kind = entry.kind == Valve ? BusDevice::Kind::Valve : BusDevice::Kind::Controller;
     d.displayName =
-        spec.kind == Valve ? spec.gasText + QLatin1Char(' ') + spec.dispName : spec.dispName;
+        entry.kind == Valve ? entry.gasText + QLatin1Char(' ') + entry.dispName : entry.dispName;
     d.open = status.on;
     d.setValue = status.shownSetValue;
     d.flow = status.shownFlow;
