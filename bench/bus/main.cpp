@@ -2,25 +2,18 @@
 // events goes through the bridge (JSON and Sparkplug B), against the floor of
 // a bare libmosquitto client publishing the same number of ready-made
 // messages to the same broker.
-#include <atomic>
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <mosquitto.h>
 
+#include "bus/benchbroker.h"
 #include "bus/busbridge.h"
 #include "bus/bussettings.h"
 #include "bus/jsonpublisher.h"
-#include "common/childprocess.h"
+#include "bus/subscribercounter.h"
 #include "common/reporttable.h"
 #include "common/samples.h"
 
@@ -28,85 +21,6 @@ namespace {
 
 constexpr int rounds = 5;
 constexpr double targetRatio = 2.0;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-bool startBroker(ChildProcess &broker, const QTemporaryDir &dir, quint16 port)
-{
-    QFile conf(dir.filePath("mosquitto.conf"));
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    // Nothing dropped for a subscriber that falls behind during the burst.
-    conf.write("listener " + QByteArray::number(port) +
-               " 127.0.0.1\nuser root\nallow_anonymous true\n"
-               "max_queued_messages 0\nmax_inflight_messages 0\nlog_dest none\n");
-    conf.close();
-    const QString program = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin"});
-    if (program.isEmpty() || !broker.start(program, {"-c", conf.fileName()}))
-        return false;
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (socket.waitForConnected(100))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-// Counts what arrives under a filter, on libmosquitto's own thread.
-class Counter
-{
-public:
-    Counter(quint16 port, const char *filter)
-    {
-        mosq = mosquitto_new(nullptr, true, this);
-        mosquitto_message_callback_set(mosq,
-                                       [](mosquitto *, void *self, const mosquitto_message *) {
-                                           ++static_cast<Counter *>(self)->count;
-                                       });
-        mosquitto_subscribe_callback_set(mosq, [](mosquitto *, void *self, int, int, const int *) {
-            static_cast<Counter *>(self)->subscribed = true;
-        });
-        mosquitto_connect_callback_set(mosq, [](mosquitto *m, void *self, int) {
-            mosquitto_subscribe(m, nullptr, static_cast<Counter *>(self)->topic.constData(), 1);
-        });
-        topic = filter;
-        mosquitto_connect(mosq, "127.0.0.1", port, 30);
-        mosquitto_loop_start(mosq);
-    }
-    ~Counter()
-    {
-        mosquitto_disconnect(mosq);
-        mosquitto_loop_stop(mosq, true);
-        mosquitto_destroy(mosq);
-    }
-    bool waitSubscribed()
-    {
-        for (int i = 0; i < 200 && !subscribed; ++i)
-            QThread::msleep(10);
-        return subscribed;
-    }
-    // Runs the caller's event loop until `expected` arrived; false after the time limit.
-    bool waitFor(int expected, int limitMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (count < expected && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return count >= expected;
-    }
-    std::atomic<int> count{0};
-
-private:
-    mosquitto *mosq = nullptr;
-    QByteArray topic;
-    std::atomic<bool> subscribed{false};
-};
 
 BusDevice controllerEvent(int number, int round)
 {
@@ -147,7 +61,7 @@ double bridgeRate(quint16 port, int devices, int round, bool sparkplug)
         QStringLiteral("Bench"), &error);
     const QByteArray filter = sparkplug ? QStringLiteral("spBv1.0/g%1/DBIRTH/#").arg(round).toUtf8()
                                         : (root + "/device/#").toUtf8();
-    Counter counter(port, filter.constData());
+    SubscriberCounter counter(port, filter);
     if (!counter.waitSubscribed())
         return -1;
     BusBridge bridge(settings);
@@ -169,7 +83,7 @@ double bridgeRate(quint16 port, int devices, int round, bool sparkplug)
 double floorRate(quint16 port, int devices, int round)
 {
     const QByteArray root = "floor/r" + QByteArray::number(round);
-    Counter counter(port, (root + "/#").constData());
+    SubscriberCounter counter(port, root + "/#");
     if (!counter.waitSubscribed())
         return -1;
     QList<QByteArray> payloads;
@@ -201,13 +115,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int devices = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
     mosquitto_lib_init();
-    QTemporaryDir dir;
-    ChildProcess broker;
-    const quint16 port = freePort();
-    if (!startBroker(broker, dir, port)) {
+    BenchBroker broker;
+    if (!broker.start()) {
         std::fprintf(stderr, "bench-bus: no broker\n");
         return 1;
     }
+    const quint16 port = broker.port();
     Samples floor;
     Samples json;
     Samples sparkplug;

@@ -39,6 +39,8 @@ BusBridge::BusBridge(const BusSettings &settings, QObject *parent)
     connect(client, &MqttClient::disconnected, this, &BusBridge::brokerDisconnected);
     connect(client, &MqttClient::messageReceived, this, &BusBridge::takeMessage);
     connect(limiter, &RateLimiter::due, this, &BusBridge::deviceDue);
+    // Retained from the first connection on: the link is being made until the plant says more.
+    publisher->publishLink();
 }
 
 BusBridge::~BusBridge()
@@ -119,7 +121,6 @@ void BusBridge::removeAlarm(const QString &key)
 void BusBridge::setLink(BusLinkState state)
 {
     model.link = state;
-    model.linkKnown = true;
     publisher->publishLink();
 }
 

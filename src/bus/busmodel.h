@@ -15,5 +15,4 @@ struct BusModel
     QMap<QString, BusChannel> channels;
     QMap<QString, BusAlarm> alarms;
     BusLinkState link = BusLinkState::Connecting;
-    bool linkKnown = false;
 };

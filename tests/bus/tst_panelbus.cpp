@@ -109,6 +109,8 @@ void TestPanelBus::publishesStatusAndDevices()
     QCOMPARE(valve.value("open").toBool(), false);
     QCOMPARE(valve.value("liveness").toString(), "never answered");
     QTRY_VERIFY(messageLogText().contains("MQTT"));
+    // Its server is away: the link is still being made.
+    QTRY_COMPARE(jsonOf(probe->last("plumvane/test/link")).value("state").toString(), "connecting");
 
     // What a subscriber that comes later gets from the broker alone.
     const auto late = subscriber(QStringLiteral("plumvane/test/device/Valve1"));

@@ -1,6 +1,9 @@
 #include "bus/plant/plantbusfeed.h"
 
+#include <utility>
+
 #include <QDateTime>
+#include <QTimer>
 
 #include "app/messagelog.h"
 #include "bus/busbridge.h"
@@ -81,8 +84,12 @@ PlantBusFeed::PlantBusFeed(const Plant *plant, BusBridge *bridge, const QString 
                            GasText gasText, QObject *parent)
     : QObject(parent), plant(plant), bridge(bridge), flowUnit(flowUnit),
       gasText(std::move(gasText)), answered(plant->deviceCount(), false),
-      changed(plant->deviceCount())
+      changedAt(plant->deviceCount(), 0), pending(plant->deviceCount(), false),
+      publishTimer(new QTimer(this))
 {
+    publishTimer->setSingleShot(true);
+    publishTimer->setInterval(0);
+    connect(publishTimer, &QTimer::timeout, this, &PlantBusFeed::publishChanged);
     connect(plant, &Plant::deviceChanged, this, &PlantBusFeed::deviceChanged);
     connect(plant, &Plant::alarmChanged, this, &PlantBusFeed::alarmChanged);
     connect(plant, &Plant::linkChanged, this, &PlantBusFeed::linkChanged);
@@ -116,16 +123,15 @@ void PlantBusFeed::deviceChanged(const DeviceChange &change)
 {
     if (change.device < 0 || change.device >= plant->deviceCount())
         return;
-    changed[change.device] = timeOf(change.at);
+    changedAt[change.device] = change.at > 0 ? change.at : QDateTime::currentMSecsSinceEpoch();
     const bool fromDevice = change.what == DeviceChange::On ||
                             change.what == DeviceChange::SetValue ||
                             change.what == DeviceChange::Flow;
     if (fromDevice && plant->status(change.device).live && plant->status(change.device).answering)
         answered[change.device] = true;
-    publishDevice(change.device);
     // A change anywhere may change the gases downstream.
-    if (change.what == DeviceChange::On || change.what == DeviceChange::Flow)
-        publishChannels();
+    markChanged(change.device,
+                change.what == DeviceChange::On || change.what == DeviceChange::Flow);
 }
 
 void PlantBusFeed::alarmChanged(const AlarmChange &change)
@@ -151,13 +157,34 @@ void PlantBusFeed::alarmChanged(const AlarmChange &change)
     }
     if (change.device >= 0 && change.device < plant->deviceCount()) {
         deviceAlarms[change.device][change.kind] = state;
-        publishDevice(change.device);
+        markChanged(change.device, false);
     }
 }
 
 void PlantBusFeed::linkChanged(const LinkChange &change)
 {
     bridge->setLink(change.up ? BusLinkState::Linked : BusLinkState::Lost);
+}
+
+void PlantBusFeed::markChanged(int device, bool channelsToo)
+{
+    if (!pending.at(device)) {
+        pending[device] = true;
+        pendingDevices.append(device);
+    }
+    channelsPending = channelsPending || channelsToo;
+    if (!publishTimer->isActive())
+        publishTimer->start();
+}
+
+void PlantBusFeed::publishChanged()
+{
+    for (const int device : std::exchange(pendingDevices, {})) {
+        pending[device] = false;
+        publishDevice(device);
+    }
+    if (std::exchange(channelsPending, false))
+        publishChannels();
 }
 
 void PlantBusFeed::publishDevice(int device)
@@ -205,7 +232,8 @@ BusDevice PlantBusFeed::deviceValue(int device) const
         if (channel.device == device)
             d.channels << channel.name;
     }
-    d.time = changed.at(device).isValid() ? changed.at(device) : QDateTime::currentDateTime();
+    d.time = changedAt.at(device) > 0 ? QDateTime::fromMSecsSinceEpoch(changedAt.at(device))
+                                      : QDateTime::currentDateTime();
     return d;
 }
 

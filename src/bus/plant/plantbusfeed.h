@@ -12,12 +12,16 @@
 class BusBridge;
 class MessageLog;
 class Plant;
+class QTimer;
 struct AlarmChange;
 struct DeviceChange;
 struct LinkChange;
 
 // Feeds the bridge from the plant's change stream: every valve and
 // controller as a device, every routing channel, the alarm list and the link.
+// Device and channel values are made once per pass of the event loop, not
+// once per change: a burst of events costs the panel little more than its
+// own work.
 class PlantBusFeed : public QObject
 {
     Q_OBJECT
@@ -39,6 +43,9 @@ private:
     void alarmChanged(const AlarmChange &change);
     void linkChanged(const LinkChange &change);
     void logLineWritten(const QString &line);
+    // To be published at the end of this pass of the event loop.
+    void markChanged(int device, bool channelsToo);
+    void publishChanged();
     void publishDevice(int device);
     void publishChannels();
     BusDevice deviceValue(int device) const;
@@ -51,7 +58,12 @@ private:
     QString flowUnit;
     GasText gasText;
     QList<bool> answered;
-    QList<QDateTime> changed;
+    // Milliseconds since the epoch; 0 before the first change.
+    QList<qint64> changedAt;
+    QList<bool> pending;
+    QList<int> pendingDevices;
+    bool channelsPending = false;
+    QTimer *publishTimer;
     // Each device's alarms by kind.
     QHash<int, QHash<int, BusAlarmState>> deviceAlarms;
     QHash<QString, BusAlarm> alarms;
