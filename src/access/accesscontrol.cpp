@@ -42,7 +42,7 @@ bool AccessControl::hasUsers() const
 
 AccessDecision AccessControl::check(const ActionRequest &request) const
 {
-    if (request.action == OperatorAction::StopAll)
+    if (request.action == AccessAction::StopAll)
         return {};
     switch (request.origin) {
     case ActionRequest::Origin::Remote:
@@ -101,14 +101,14 @@ bool AccessControl::needsConfirmation(const ActionRequest &request) const
     return rules.needsConfirmation(release);
 }
 
-bool AccessControl::letsGasFlow(OperatorAction action)
+bool AccessControl::letsGasFlow(AccessAction action)
 {
     switch (action) {
-    case OperatorAction::OpenValve:
-    case OperatorAction::SetPoint:
-    case OperatorAction::Ramp:
-    case OperatorAction::Dose:
-    case OperatorAction::Sequence:
+    case AccessAction::OpenValve:
+    case AccessAction::SetPoint:
+    case AccessAction::Ramp:
+    case AccessAction::Dose:
+    case AccessAction::Sequence:
         return true;
     default:
         return false;
@@ -139,7 +139,7 @@ AccessControl::Confirmation AccessControl::confirm(const QString &name, const QB
         break;
     }
     // Asked only after the password, so a guess learns nothing of the roles.
-    if (!RightsTable::allows(users->user(name)->role, OperatorAction::OpenValve))
+    if (!RightsTable::allows(users->user(name)->role, AccessAction::OpenValve))
         return Confirmation::RoleTooLow;
     return Confirmation::Confirmed;
 }
@@ -147,7 +147,7 @@ AccessControl::Confirmation AccessControl::confirm(const QString &name, const QB
 AccessDecision AccessControl::setRemoteAllowed(bool allowed)
 {
     ActionRequest request;
-    request.action = OperatorAction::SwitchRemote;
+    request.action = AccessAction::SwitchRemote;
     const AccessDecision decision = checkPanel(request);
     if (!decision.allowed() || allowed == remoteAllowed)
         return decision;

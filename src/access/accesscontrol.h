@@ -6,7 +6,7 @@
 
 #include "access/accessdecision.h"
 #include "access/confirmationrules.h"
-#include "access/operatoraction.h"
+#include "access/accessaction.h"
 #include "access/role.h"
 
 struct AccessSettings;
@@ -55,7 +55,7 @@ public:
     void noteDone(const ActionRequest &request);
     bool isStopAllHeld() const { return stopAllHeld; }
     // Opening a valve, a set point, a ramp, a dose or a sequence.
-    static bool letsGasFlow(OperatorAction action);
+    static bool letsGasFlow(AccessAction action);
 
     // The journal line for an action of the user at the panel.
     QString journalLine(const QString &what, const QString &confirmedBy = QString()) const;

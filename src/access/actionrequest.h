@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "access/operatoraction.h"
+#include "access/accessaction.h"
 
 // One action someone asks for, as the access rules see it.
 struct ActionRequest
@@ -16,7 +16,7 @@ struct ActionRequest
         Automatic,
     };
 
-    OperatorAction action = OperatorAction::StopAll;
+    AccessAction action = AccessAction::StopAll;
     Origin origin = Origin::Panel;
     // The valve's name as its plant line gives it, for valve actions.
     QString valve;

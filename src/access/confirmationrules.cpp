@@ -11,9 +11,9 @@ ConfirmationRules::ConfirmationRules(const QStringList &valveNames, bool stopAll
 
 bool ConfirmationRules::needsConfirmation(const ActionRequest &request) const
 {
-    if (request.action == OperatorAction::StopAll || request.action == OperatorAction::CloseValve)
+    if (request.action == AccessAction::StopAll || request.action == AccessAction::CloseValve)
         return false;
     if (stopAllRelease && request.releasesStopAll)
         return true;
-    return request.action == OperatorAction::OpenValve && valves.contains(request.valve);
+    return request.action == AccessAction::OpenValve && valves.contains(request.valve);
 }

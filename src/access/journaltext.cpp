@@ -1,16 +1,16 @@
 #include "access/journaltext.h"
 
-QString JournalText::actor(const QString &user)
+QString JournalText::actor(const QString &user, const QString &confirmedBy)
 {
-    return user.isEmpty() ? QStringLiteral("Operator") : QStringLiteral("Operator ") + user;
+    QString who = user.isEmpty() ? QStringLiteral("Operator") : QStringLiteral("Operator ") + user;
+    if (!confirmedBy.isEmpty())
+        who += QStringLiteral(", confirmed by ") + confirmedBy;
+    return who;
 }
 
 QString JournalText::action(const QString &user, const QString &confirmedBy, const QString &what)
 {
-    QString who = actor(user);
-    if (!confirmedBy.isEmpty())
-        who += QStringLiteral(", confirmed by ") + confirmedBy;
-    return who + QStringLiteral(": ") + what;
+    return actor(user, confirmedBy) + QStringLiteral(": ") + what;
 }
 
 QString JournalText::loggedIn(const QString &user, const QString &role)

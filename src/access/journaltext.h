@@ -7,8 +7,8 @@
 class JournalText
 {
 public:
-    // "Operator" or "Operator alice".
-    static QString actor(const QString &user);
+    // "Operator", "Operator alice" or "Operator alice, confirmed by bob".
+    static QString actor(const QString &user, const QString &confirmedBy = QString());
     // "Operator alice, confirmed by bob: Open [SiH4 V1]".
     static QString action(const QString &user, const QString &confirmedBy, const QString &what);
 

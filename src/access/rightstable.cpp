@@ -1,30 +1,30 @@
 #include "access/rightstable.h"
 
-Role RightsTable::requiredRole(OperatorAction action)
+Role RightsTable::requiredRole(AccessAction action)
 {
     switch (action) {
-    case OperatorAction::StopAll:
+    case AccessAction::StopAll:
         // Whoever stands at the panel may always stop the plant.
         return Role::Viewer;
-    case OperatorAction::OpenValve:
-    case OperatorAction::CloseValve:
-    case OperatorAction::SetPoint:
-    case OperatorAction::Purge:
-    case OperatorAction::Ramp:
-    case OperatorAction::Dose:
-    case OperatorAction::Sequence:
-    case OperatorAction::AcknowledgeAlarm:
-    case OperatorAction::SwitchRemote:
+    case AccessAction::OpenValve:
+    case AccessAction::CloseValve:
+    case AccessAction::SetPoint:
+    case AccessAction::Purge:
+    case AccessAction::Ramp:
+    case AccessAction::Dose:
+    case AccessAction::Sequence:
+    case AccessAction::AcknowledgeAlarm:
+    case AccessAction::SwitchRemote:
         return Role::Operator;
-    case OperatorAction::TimedSettings:
-    case OperatorAction::ShelveAlarm:
-    case OperatorAction::OutOfService:
+    case AccessAction::TimedSettings:
+    case AccessAction::ShelveAlarm:
+    case AccessAction::OutOfService:
         return Role::Engineer;
     }
     return Role::Engineer;
 }
 
-bool RightsTable::allows(Role role, OperatorAction action)
+bool RightsTable::allows(Role role, AccessAction action)
 {
     return static_cast<int>(role) >= static_cast<int>(requiredRole(action));
 }

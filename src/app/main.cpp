@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QStatusBar>
 #include <QTranslator>
 
+#include "access/accesscontrol.h"
 #include "alarms/alarmhistory.h"
 #include "alarms/alarmrecorder.h"
 #include "alarms/views/alarmmenu.h"
@@ -20,6 +22,7 @@
 #include "procedures/sequencecheckcommand.h"
 #include "window/body.h"
 #include "window/glyphcheck.h"
+#include "window/panelaccess.h"
 
 namespace {
 
@@ -126,7 +129,19 @@ int main(int argc, char *argv[])
     if (translated && !unreadable)
         QCoreApplication::installTranslator(&translator);
 
-    Body body;
+    // A panel that would let anyone act, with users meant to be required, must not start.
+    AccessControl access;
+    QString accessError;
+    if (!PanelAccess::start(config, &access, &accessError)) {
+        logMessage(accessError);
+        qCritical().noquote() << accessError;
+        // Started from the desktop nobody reads the terminal; a headless start has no one to click.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("Plumvane"), accessError);
+        return 1;
+    }
+
+    Body body(&access);
     if (unreadable) {
         // In English: the reason must be readable too.
         const QString why = QStringLiteral(

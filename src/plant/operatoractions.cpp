@@ -13,6 +13,16 @@ void OperatorActions::addGuard(const Guard &guard)
     guards << guard;
 }
 
+void OperatorActions::setActor(const Actor &who)
+{
+    actor = who;
+}
+
+void OperatorActions::setHolder(const Holder &keeper)
+{
+    holder = keeper;
+}
+
 ActionResult OperatorActions::allow(const OperatorAction &action)
 {
     ActionResult result;
@@ -35,7 +45,12 @@ ActionResult OperatorActions::allow(const OperatorAction &action)
 
 ActionResult OperatorActions::run(const OperatorAction &action, const CarryOut &carryOut)
 {
-    const ActionResult allowed = allow(action);
+    ActionResult allowed = allow(action);
+    if (allowed.outcome == ActionResult::Refused && holder) {
+        const QString waiting = holder(action, carryOut);
+        if (!waiting.isEmpty())
+            allowed = {ActionResult::Waiting, waiting, QString()};
+    }
     if (!allowed.done()) {
         emit refused(action, allowed);
         return allowed;
@@ -56,7 +71,8 @@ void OperatorActions::journal(const OperatorAction &action, const QString &text)
 {
     // Timed actions are the plant's own, journaled by what they change.
     if (action.source != OperatorAction::Timer)
-        logMessage(QStringLiteral("Operator: ") + text);
+        logMessage((actor ? actor(action) : QStringLiteral("Operator")) + QStringLiteral(": ") +
+                   text);
 }
 
 void OperatorActions::journalRequest(const SMsg &msg, const QString &answer)

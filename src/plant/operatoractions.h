@@ -23,6 +23,11 @@ public:
     // A guard answers the reason to refuse an action, or an empty text.
     using Guard = std::function<QString(const OperatorAction &action)>;
     using CarryOut = std::function<ActionResult()>;
+    // Who acts, as the journal line begins: "Operator" unless told otherwise.
+    using Actor = std::function<QString(const OperatorAction &action)>;
+    // May keep back an action the guards refused, to run it later (once a
+    // second person confirms); answers why it waits, or an empty text.
+    using Holder = std::function<QString(const OperatorAction &action, const CarryOut &carryOut)>;
 
     explicit OperatorActions(Kavix *link, QObject *parent = nullptr);
 
@@ -30,6 +35,8 @@ public:
     // Whether an action could go ahead now, without carrying it out.
     ActionResult allow(const OperatorAction &action);
     void addGuard(const Guard &guard);
+    void setActor(const Actor &actor);
+    void setHolder(const Holder &holder);
     // The journal line of a request of another client that changes the plant.
     void journalRequest(const SMsg &msg, const QString &answer);
 
@@ -42,4 +49,6 @@ private:
 
     Kavix *link = nullptr;
     QList<Guard> guards;
+    Actor actor;
+    Holder holder;
 };

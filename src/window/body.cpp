@@ -28,7 +28,7 @@ const int notSentMessageMs = 10000;
 
 } // namespace
 
-Body::Body() : QMainWindow(nullptr)
+Body::Body(AccessControl *accessControl) : QMainWindow(nullptr), access(accessControl)
 {
     setupUi(this);
     createLink();
@@ -44,6 +44,7 @@ Body::Body() : QMainWindow(nullptr)
     kavix->connectToServer();
     connectCanvasAndButtons();
     setupOperatorAids();
+    setupAccess();
     show();
 }
 

@@ -15,6 +15,7 @@
 #include "ui_mainwindow.h"
 #include "window/datalog.h"
 
+class AccessControl;
 class AlarmDisplay;
 class ConfigProblemsWindow;
 class AlarmModel;
@@ -36,7 +37,8 @@ class Body : public QMainWindow, private Ui_MainWindow
     Q_OBJECT
 
 public:
-    Body();
+    // Without access rules (null) whoever stands at the panel acts.
+    explicit Body(AccessControl *access = nullptr);
     ~Body() override;
 
     // Read-only views for tests and tools that inspect the built plant.
@@ -52,6 +54,7 @@ public:
     AlarmDisplay *alarmMarking() const { return alarmDisplay; }
     // The typed state of the plant and its stream of changes.
     Plant *plantModel() const { return plantState; }
+    AccessControl *accessControl() const { return access; }
 
 public slots:
     void Exit();
@@ -100,6 +103,12 @@ private:
     int deviceIndex(const QObject *subject) const;
     static int panelRow(const char *key, const char *defaultRow);
 
+    // Users and roles: the User menu, the status field, the disabled
+    // controls and the guard of every action.
+    void setupAccess();
+    void gateControls();
+    void followUser();
+
     // Plant description.
     void setupDisplay();
     void buildValves(const PlantDescription &plant);
@@ -130,6 +139,7 @@ private:
     AlarmDisplay *alarmDisplay = nullptr;
     QList<aNode *> nodes;
     Plant *plantState = nullptr;
+    AccessControl *access = nullptr;
     bool linkWasLost = false;
     // Where each panel goes until the panels are placed.
     QHash<aNode *, QRect> panelCells;

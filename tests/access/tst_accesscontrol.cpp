@@ -10,7 +10,7 @@
 #include "access/usersession.h"
 #include "accessfixture.h"
 
-Q_DECLARE_METATYPE(OperatorAction)
+Q_DECLARE_METATYPE(AccessAction)
 Q_DECLARE_METATYPE(ActionRequest::Origin)
 Q_DECLARE_METATYPE(AccessDecision::Verdict)
 Q_DECLARE_METATYPE(AccessControl::Confirmation)
@@ -42,28 +42,28 @@ bool readSettings(const QStringList &config, AccessSettings *settings, QString *
 struct Action
 {
     const char *name;
-    OperatorAction action;
+    AccessAction action;
     Role needs;
 };
 
 // The rights as the panel's users are told them.
 const Action actions[] = {
-    {"Open", OperatorAction::OpenValve, Role::Operator},
-    {"Close", OperatorAction::CloseValve, Role::Operator},
-    {"Set", OperatorAction::SetPoint, Role::Operator},
-    {"Purge", OperatorAction::Purge, Role::Operator},
-    {"Ramp", OperatorAction::Ramp, Role::Operator},
-    {"Dose", OperatorAction::Dose, Role::Operator},
-    {"Sequence", OperatorAction::Sequence, Role::Operator},
-    {"Acknowledge", OperatorAction::AcknowledgeAlarm, Role::Operator},
-    {"Remote switch", OperatorAction::SwitchRemote, Role::Operator},
-    {"Timed settings", OperatorAction::TimedSettings, Role::Engineer},
-    {"Shelve", OperatorAction::ShelveAlarm, Role::Engineer},
-    {"Out of service", OperatorAction::OutOfService, Role::Engineer},
-    {"Stop All", OperatorAction::StopAll, Role::Viewer},
+    {"Open", AccessAction::OpenValve, Role::Operator},
+    {"Close", AccessAction::CloseValve, Role::Operator},
+    {"Set", AccessAction::SetPoint, Role::Operator},
+    {"Purge", AccessAction::Purge, Role::Operator},
+    {"Ramp", AccessAction::Ramp, Role::Operator},
+    {"Dose", AccessAction::Dose, Role::Operator},
+    {"Sequence", AccessAction::Sequence, Role::Operator},
+    {"Acknowledge", AccessAction::AcknowledgeAlarm, Role::Operator},
+    {"Remote switch", AccessAction::SwitchRemote, Role::Operator},
+    {"Timed settings", AccessAction::TimedSettings, Role::Engineer},
+    {"Shelve", AccessAction::ShelveAlarm, Role::Engineer},
+    {"Out of service", AccessAction::OutOfService, Role::Engineer},
+    {"Stop All", AccessAction::StopAll, Role::Viewer},
 };
 
-ActionRequest request(OperatorAction action, Origin origin = Origin::Panel,
+ActionRequest request(AccessAction action, Origin origin = Origin::Panel,
                       const QString &valve = QString(), bool releasesStopAll = false)
 {
     ActionRequest r;
@@ -209,7 +209,7 @@ void TestAccessControl::settingsDefaults()
 void TestAccessControl::roleGating_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<OperatorAction>("action");
+    QTest::addColumn<AccessAction>("action");
     QTest::addColumn<bool>("allowed");
     QTest::addColumn<QString>("refusal");
     const struct
@@ -236,7 +236,7 @@ void TestAccessControl::roleGating_data()
 void TestAccessControl::roleGating()
 {
     QFETCH(QString, user);
-    QFETCH(OperatorAction, action);
+    QFETCH(AccessAction, action);
     QFETCH(bool, allowed);
     QFETCH(QString, refusal);
     QVERIFY(start({"USERS_FILE " + usersPath}));
@@ -266,7 +266,7 @@ void TestAccessControl::confirmation_data()
 {
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<Origin>("origin");
-    QTest::addColumn<OperatorAction>("action");
+    QTest::addColumn<AccessAction>("action");
     QTest::addColumn<QString>("valve");
     QTest::addColumn<bool>("releasesStopAll");
     QTest::addColumn<Verdict>("verdict");
@@ -276,7 +276,7 @@ void TestAccessControl::confirmation_data()
     const QStringList release{"CONFIRM_STOP_ALL_RELEASE"};
     const QStringList remoteMay{"CONFIRM_REMOTE allow"};
     const QString atPanel = "Er:needs confirmation at the panel";
-    const OperatorAction open = OperatorAction::OpenValve;
+    const AccessAction open = AccessAction::OpenValve;
 
     QTest::newRow("open listed valve at panel")
         << none << Origin::Panel << open << "3" << false << Verdict::NeedsConfirmation << ""
@@ -288,10 +288,10 @@ void TestAccessControl::confirmation_data()
         << none << Origin::Panel << open << "03" << false << Verdict::Allowed << ""
         << "";
     QTest::newRow("close listed valve at panel")
-        << none << Origin::Panel << OperatorAction::CloseValve << "3" << false << Verdict::Allowed
+        << none << Origin::Panel << AccessAction::CloseValve << "3" << false << Verdict::Allowed
         << ""
         << "";
-    QTest::newRow("stop all") << release << Origin::Panel << OperatorAction::StopAll << "" << true
+    QTest::newRow("stop all") << release << Origin::Panel << AccessAction::StopAll << "" << true
                               << Verdict::Allowed << ""
                               << "";
     QTest::newRow("open listed valve remotely")
@@ -309,7 +309,7 @@ void TestAccessControl::confirmation_data()
     QTest::newRow("release without the rule")
         << none << Origin::Panel << open << "4" << true << Verdict::Allowed << ""
         << "";
-    QTest::newRow("release at panel") << release << Origin::Panel << OperatorAction::SetPoint << ""
+    QTest::newRow("release at panel") << release << Origin::Panel << AccessAction::SetPoint << ""
                                       << true << Verdict::NeedsConfirmation << ""
                                       << "";
     QTest::newRow("release remotely")
@@ -324,7 +324,7 @@ void TestAccessControl::confirmation()
 {
     QFETCH(QStringList, extra);
     QFETCH(Origin, origin);
-    QFETCH(OperatorAction, action);
+    QFETCH(AccessAction, action);
     QFETCH(QString, valve);
     QFETCH(bool, releasesStopAll);
     QFETCH(Verdict, verdict);
@@ -376,15 +376,15 @@ void TestAccessControl::localMode()
     QSignalSpy switched(control.get(), &AccessControl::remoteModeChanged);
     QVERIFY(!control->isRemoteAllowed());
     const AccessDecision refused =
-        control->check(request(OperatorAction::SetPoint, Origin::Remote));
+        control->check(request(AccessAction::SetPoint, Origin::Remote));
     QCOMPARE(refused.verdict, Verdict::Refused);
     QCOMPARE(refused.reply, QStringLiteral("Er:panel in local mode"));
     QCOMPARE(refused.journal, QStringLiteral("Refused SetGas from [term1]: panel in local mode"));
     // The panel's own timers and its users are not other clients.
-    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Automatic)).allowed());
+    QVERIFY(control->check(request(AccessAction::OpenValve, Origin::Automatic)).allowed());
     QCOMPARE(control->session()->logIn(QStringLiteral("alice"), "alice-pw"),
              UserSession::Check::Passed);
-    QVERIFY(control->check(request(OperatorAction::OpenValve)).allowed());
+    QVERIFY(control->check(request(AccessAction::OpenValve)).allowed());
 
     control->session()->logOut();
     QCOMPARE(control->session()->logIn(QStringLiteral("vic"), "vic-pw"),
@@ -396,7 +396,7 @@ void TestAccessControl::localMode()
     journal.clear();
     QVERIFY(control->setRemoteAllowed(true).allowed());
     QVERIFY(control->setRemoteAllowed(true).allowed());
-    QVERIFY(control->check(request(OperatorAction::SetPoint, Origin::Remote)).allowed());
+    QVERIFY(control->check(request(AccessAction::SetPoint, Origin::Remote)).allowed());
     QVERIFY(control->setRemoteAllowed(false).allowed());
     QCOMPARE(journal,
              QStringList({"Operator alice: Remote allowed", "Operator alice: Local only"}));
@@ -408,31 +408,31 @@ void TestAccessControl::stopAllHoldsUntilARelease()
     QVERIFY(start({"USERS_FILE " + usersPath, "CONFIRM_STOP_ALL_RELEASE"}));
     QCOMPARE(control->session()->logIn(QStringLiteral("alice"), "alice-pw"),
              UserSession::Check::Passed);
-    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Panel, "4")).allowed());
+    QVERIFY(control->check(request(AccessAction::OpenValve, Origin::Panel, "4")).allowed());
     control->noteStopAll();
     QVERIFY(control->isStopAllHeld());
 
-    for (OperatorAction flow :
-         {OperatorAction::OpenValve, OperatorAction::SetPoint, OperatorAction::Ramp,
-          OperatorAction::Dose, OperatorAction::Sequence})
+    for (AccessAction flow :
+         {AccessAction::OpenValve, AccessAction::SetPoint, AccessAction::Ramp,
+          AccessAction::Dose, AccessAction::Sequence})
         QCOMPARE(control->check(request(flow, Origin::Panel, "4")).verdict,
                  Verdict::NeedsConfirmation);
-    for (OperatorAction safe : {OperatorAction::CloseValve, OperatorAction::AcknowledgeAlarm,
-                                OperatorAction::StopAll, OperatorAction::Purge})
+    for (AccessAction safe : {AccessAction::CloseValve, AccessAction::AcknowledgeAlarm,
+                                AccessAction::StopAll, AccessAction::Purge})
         QVERIFY(control->check(request(safe, Origin::Panel, "4")).allowed());
     const AccessDecision timer =
-        control->check(request(OperatorAction::OpenValve, Origin::Automatic, "4"));
+        control->check(request(AccessAction::OpenValve, Origin::Automatic, "4"));
     QCOMPARE(timer.verdict, Verdict::Refused);
     QCOMPARE(timer.journal,
              QStringLiteral("Refused Open [SiH4 V4] (automatic): needs confirmation at the panel"));
-    QCOMPARE(control->check(request(OperatorAction::SetPoint, Origin::Remote)).reply,
+    QCOMPARE(control->check(request(AccessAction::SetPoint, Origin::Remote)).reply,
              QStringLiteral("Er:needs confirmation at the panel"));
 
-    control->noteDone(request(OperatorAction::CloseValve, Origin::Panel, "4"));
+    control->noteDone(request(AccessAction::CloseValve, Origin::Panel, "4"));
     QVERIFY(control->isStopAllHeld());
-    control->noteDone(request(OperatorAction::OpenValve, Origin::Panel, "4"));
+    control->noteDone(request(AccessAction::OpenValve, Origin::Panel, "4"));
     QVERIFY(!control->isStopAllHeld());
-    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Automatic, "4")).allowed());
+    QVERIFY(control->check(request(AccessAction::OpenValve, Origin::Automatic, "4")).allowed());
 }
 
 // Nobody at the panel is asked on behalf of another client or a timer: they
@@ -477,9 +477,9 @@ void TestAccessControl::stopAllHoldsNothingWithoutTheRule()
     QCOMPARE(control->session()->logIn(QStringLiteral("alice"), "alice-pw"),
              UserSession::Check::Passed);
     control->noteStopAll();
-    QVERIFY(control->check(request(OperatorAction::OpenValve, Origin::Panel, "4")).allowed());
-    QVERIFY(control->check(request(OperatorAction::SetPoint, Origin::Remote)).allowed());
-    QCOMPARE(control->check(request(OperatorAction::OpenValve, Origin::Panel, "3")).verdict,
+    QVERIFY(control->check(request(AccessAction::OpenValve, Origin::Panel, "4")).allowed());
+    QVERIFY(control->check(request(AccessAction::SetPoint, Origin::Remote)).allowed());
+    QCOMPARE(control->check(request(AccessAction::OpenValve, Origin::Panel, "3")).verdict,
              Verdict::NeedsConfirmation);
 }
 

@@ -15,14 +15,14 @@
 
 namespace {
 
-const OperatorAction everyAction[] = {
-    OperatorAction::OpenValve,    OperatorAction::CloseValve,
-    OperatorAction::SetPoint,     OperatorAction::Purge,
-    OperatorAction::Ramp,         OperatorAction::Dose,
-    OperatorAction::Sequence,     OperatorAction::AcknowledgeAlarm,
-    OperatorAction::SwitchRemote, OperatorAction::TimedSettings,
-    OperatorAction::ShelveAlarm,  OperatorAction::OutOfService,
-    OperatorAction::StopAll,
+const AccessAction everyAction[] = {
+    AccessAction::OpenValve,    AccessAction::CloseValve,
+    AccessAction::SetPoint,     AccessAction::Purge,
+    AccessAction::Ramp,         AccessAction::Dose,
+    AccessAction::Sequence,     AccessAction::AcknowledgeAlarm,
+    AccessAction::SwitchRemote, AccessAction::TimedSettings,
+    AccessAction::ShelveAlarm,  AccessAction::OutOfService,
+    AccessAction::StopAll,
 };
 
 // How the panel came to its state.
@@ -85,12 +85,12 @@ void TestControlGate::controlsFollowTheUser()
     QWidget panel;
     ControlGate gate(&control);
     QList<QPushButton *> buttons;
-    for (OperatorAction action : everyAction) {
+    for (AccessAction action : everyAction) {
         buttons << new QPushButton(&panel);
         gate.add(buttons.last(), action);
     }
     QAction menuEntry(QStringLiteral("Timed settings"));
-    gate.add(&menuEntry, OperatorAction::TimedSettings);
+    gate.add(&menuEntry, AccessAction::TimedSettings);
 
     UserSession *session = control.session();
     const auto logIn = [&](const char *name) {
@@ -122,9 +122,9 @@ void TestControlGate::controlsFollowTheUser()
     }
 
     for (qsizetype i = 0; i < buttons.size(); ++i) {
-        const OperatorAction action = everyAction[i];
+        const AccessAction action = everyAction[i];
         const bool allowed = role >= 0 && RightsTable::allows(static_cast<Role>(role), action);
-        const bool stopAll = action == OperatorAction::StopAll;
+        const bool stopAll = action == AccessAction::StopAll;
         QVERIFY2(buttons.at(i)->isEnabled() == (allowed || stopAll),
                  qPrintable(QString::number(i)));
         if (!allowed && !stopAll)
@@ -145,7 +145,7 @@ void TestControlGate::ownToolTipComesBack()
     ControlGate gate(&control);
     QPushButton open;
     open.setToolTip(QStringLiteral("Open or close the valve"));
-    gate.add(&open, OperatorAction::OpenValve);
+    gate.add(&open, AccessAction::OpenValve);
     QVERIFY(!open.isEnabled());
     QCOMPARE(open.toolTip(), QStringLiteral("Log in to operate"));
     QCOMPARE(control.session()->logIn(QStringLiteral("bob"), "bob-pw"), UserSession::Check::Passed);
@@ -164,10 +164,10 @@ void TestControlGate::controlsThatGoAwayAreForgotten()
     QVERIFY2(control.start(settings, &error), qPrintable(error));
     ControlGate gate(&control);
     QPushButton kept;
-    gate.add(&kept, OperatorAction::SetPoint);
+    gate.add(&kept, AccessAction::SetPoint);
     {
         QPushButton gone;
-        gate.add(&gone, OperatorAction::SetPoint);
+        gate.add(&gone, AccessAction::SetPoint);
     }
     QCOMPARE(control.session()->logIn(QStringLiteral("alice"), "alice-pw"),
              UserSession::Check::Passed);

@@ -11,7 +11,7 @@ ControlGate::ControlGate(AccessControl *control, QObject *parent)
     connect(control, &AccessControl::userChanged, this, &ControlGate::refresh);
 }
 
-void ControlGate::add(QObject *target, OperatorAction action)
+void ControlGate::add(QObject *target, AccessAction action)
 {
     entries.append({target, action, target->property("toolTip").toString()});
     apply(entries.last());

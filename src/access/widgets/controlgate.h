@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "access/operatoraction.h"
+#include "access/accessaction.h"
 
 class AccessControl;
 
@@ -21,14 +21,14 @@ class ControlGate : public QObject
 public:
     explicit ControlGate(AccessControl *control, QObject *parent = nullptr);
 
-    void add(QObject *widgetOrAction, OperatorAction action);
+    void add(QObject *widgetOrAction, AccessAction action);
     void refresh();
 
 private:
     struct Entry
     {
         QPointer<QObject> target;
-        OperatorAction action;
+        AccessAction action;
         QString ownToolTip;
     };
 

@@ -2,7 +2,7 @@
 
 // Everything at the panel that changes the plant or how it is watched.
 // Queries are not actions: they are never gated.
-enum class OperatorAction {
+enum class AccessAction {
     OpenValve,
     CloseValve,
     SetPoint,

@@ -1,0 +1,97 @@
+// Who stands at the panel: the User menu, the status field, the controls
+// that only some roles may use, and the guard of every action.
+#include "window/body.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "access/accesscontrol.h"
+#include "access/actionrequest.h"
+#include "access/inputactivity.h"
+#include "access/widgets/accessstatus.h"
+#include "access/widgets/controlgate.h"
+#include "access/widgets/usermenu.h"
+#include "app/logmessage.h"
+#include "config/config.h"
+#include "devices/anode.h"
+#include "plant/plant.h"
+#include "window/panelaccess.h"
+#include "window/timedactionsdialog.h"
+
+namespace {
+
+const int refusalMessageMs = 10000;
+
+struct GatedControl
+{
+    const char *name;
+    AccessAction action;
+};
+
+// The fields and buttons of a panel that act, by their object names.
+QList<GatedControl> gatedControlsOf(const aNode *device)
+{
+    if (device->type == Valve)
+        return {{"B", AccessAction::OpenValve},
+                {"DispTimeToOpen", AccessAction::TimedSettings},
+                {"DispTimeToClose", AccessAction::TimedSettings}};
+    if (device->type == MFC)
+        return {{"NewSetPoint", AccessAction::SetPoint},
+                {"UpdateSetPoint", AccessAction::SetPoint},
+                {"Purge", AccessAction::Purge}};
+    return {};
+}
+
+} // namespace
+
+void Body::setupAccess()
+{
+    if (!access)
+        return;
+    auto *guard = new PanelAccess(access, plantState->actions(), this);
+    connect(guard, &PanelAccess::refusedAtPanel, this,
+            [this](const QString &reason) { statusbar->showMessage(reason, refusalMessageMs); });
+    connect(access, &AccessControl::journal, this, [](const QString &line) { logMessage(line); });
+    const bool remoteSwitch = !config.value(QStringLiteral("REMOTE_DEFAULT"), QString()).isEmpty();
+    if (access->hasUsers() || remoteSwitch) {
+        auto *status = new AccessStatus(access);
+        status->setObjectName(QStringLiteral("accessStatus"));
+        connect(status, &AccessStatus::refused, this, [this](const QString &reason) {
+            statusbar->showMessage(reason, refusalMessageMs);
+        });
+        statusbar->addPermanentWidget(status);
+    }
+    if (!access->hasUsers())
+        return;
+    menubar->insertMenu(menuHelp->menuAction(), new UserMenu(access, menubar));
+    gateControls();
+    qApp->installEventFilter(new InputActivity(access->session(), this));
+    connect(access, &AccessControl::userChanged, this, &Body::followUser);
+}
+
+// Stop All is never among them.
+void Body::gateControls()
+{
+    auto *gate = new ControlGate(access, this);
+    gate->setObjectName(QStringLiteral("controlGate"));
+    for (aNode *node : std::as_const(nodes)) {
+        for (const GatedControl &control : gatedControlsOf(node)) {
+            if (auto *widget = node->findChild<QWidget *>(QLatin1String(control.name)))
+                gate->add(widget, control.action);
+        }
+    }
+    gate->add(actionControllTimeToOpenClose, AccessAction::TimedSettings);
+}
+
+// A settings dialog left open must not outlive the right to use it.
+void Body::followUser()
+{
+    ActionRequest request;
+    request.action = AccessAction::TimedSettings;
+    if (timedActions && timedActions->isVisible() && !access->check(request).allowed())
+        timedActions->close();
+}
