@@ -838,6 +838,17 @@ Run the demo plant, or open a configuration file?</source>
     </message>
 </context>
 <context>
+    <name>PanelAccess</name>
+    <message>
+        <source>Another action waits for its confirmation</source>
+        <translation>別の操作が確認を待っています</translation>
+    </message>
+    <message>
+        <source>Waiting for a second person to confirm</source>
+        <translation>2人目の確認を待っています</translation>
+    </message>
+</context>
+<context>
     <name>MFCC</name>
     <message>
         <source>Closing</source>

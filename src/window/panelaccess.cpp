@@ -109,8 +109,9 @@ ActionRequest PanelAccess::requestOf(const OperatorAction &action)
         if (!match.hasMatch())
             continue;
         request.action = kind.action;
+        // A valve is shown as "GAS NAME"; its VALVE line names it NAME.
         if (kind.action == AccessAction::OpenValve || kind.action == AccessAction::CloseValve)
-            request.valve = match.captured(1);
+            request.valve = match.captured(1).section(QLatin1Char(' '), 1);
         break;
     }
     return request;

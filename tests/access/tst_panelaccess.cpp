@@ -1,0 +1,252 @@
+// The access rules at work in a real panel with a users file: which controls
+// each role may use, the journal naming the user, the second person, the
+// idle logout, and Stop All enabled whoever stands at the panel.
+#include <QtTest>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "access/accesscontrol.h"
+#include "access/usersession.h"
+#include "access/widgets/confirmationdialog.h"
+#include "access/widgets/logindialog.h"
+#include "accessfixture.h"
+#include "app/logmessage.h"
+#include "app/messagelog.h"
+#include "config/config.h"
+#include "devices/anode.h"
+#include "diagram/gview.h"
+#include "link/kavix.h"
+#include "messagelog.h"
+#include "plantconfig.h"
+#include "plantrig.h"
+#include "window/body.h"
+#include "window/panelaccess.h"
+
+namespace {
+
+// Valve 1 ("Ar L1") needs a second person; valve 2 does not.
+const int plainValve = 1;
+const int confirmedValve = 0;
+const int controller = 6;
+
+QStringList operatorLines(const QStringList &lines)
+{
+    return lines.filter(QRegularExpression("^Operator"));
+}
+
+void enter(QDialog *dialog, const QString &name, const QString &password)
+{
+    dialog->findChild<QLineEdit *>(QStringLiteral("name"))->setText(name);
+    dialog->findChild<QLineEdit *>(QStringLiteral("password"))->setText(password);
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+} // namespace
+
+class TestPanelAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void controlsFollowTheRole_data();
+    void controlsFollowTheRole();
+    void logInThroughTheMenu();
+    void journalNamesTheUser();
+    void viewerActsOnNothing();
+    void secondPersonConfirms();
+    void confirmationEndsWithTheUser();
+    void idleLogout();
+
+private:
+    QWidget *control(int device, const char *name) const;
+    void logIn(const QString &name);
+    QStringList newLines();
+
+    PlantRig rig;
+    AccessControl access;
+    Body *body = nullptr;
+    qint64 clockMs = 0;
+    qsizetype seen = 0;
+};
+
+void TestPanelAccess::initTestCase()
+{
+    messageLog().setRateInterval(0);
+    QVERIFY(rig.start({"vb1", "term1"}));
+    QVERIFY(rig.startNode("term1"));
+    QVERIFY(writeFile(rig.dir.filePath("users"), testUserLines()));
+    QVERIFY(loadPlantConfig(rig.port(), true,
+                            QStringLiteral("USERS_FILE %1\nCONFIRM_VALVE L1\nUSER_IDLE_LOGOUT 1\n")
+                                .arg(rig.dir.filePath("users"))));
+    QString error;
+    QVERIFY2(PanelAccess::start(config, &access, &error), qPrintable(error));
+    access.session()->setClock([this] { return clockMs; });
+    body = rig.body = new Body(&access);
+    QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
+}
+
+void TestPanelAccess::init()
+{
+    access.session()->logOut();
+    if (ConfirmationDialog *open = body->findChild<ConfirmationDialog *>())
+        open->reject();
+    seen = messageLogLines().size();
+}
+
+QWidget *TestPanelAccess::control(int device, const char *name) const
+{
+    return body->plant().at(device)->findChild<QWidget *>(QLatin1String(name));
+}
+
+void TestPanelAccess::logIn(const QString &name)
+{
+    QCOMPARE(access.session()->logIn(name, (name + "-pw").toUtf8()), UserSession::Check::Passed);
+}
+
+QStringList TestPanelAccess::newLines()
+{
+    const QStringList lines = messageLogLines();
+    const QStringList fresh = lines.mid(seen);
+    seen = lines.size();
+    return fresh;
+}
+
+void TestPanelAccess::controlsFollowTheRole_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("operates");
+    QTest::addColumn<bool>("engineers");
+    QTest::newRow("nobody") << "" << false << false;
+    QTest::newRow("viewer") << "vic" << false << false;
+    QTest::newRow("operator") << "alice" << true << false;
+    QTest::newRow("engineer") << "erin" << true << true;
+}
+
+void TestPanelAccess::controlsFollowTheRole()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, operates);
+    QFETCH(bool, engineers);
+    if (!user.isEmpty())
+        logIn(user);
+    for (const char *name : {"B"})
+        QCOMPARE(control(plainValve, name)->isEnabled(), operates);
+    for (const char *name : {"NewSetPoint", "UpdateSetPoint", "Purge"})
+        QCOMPARE(control(controller, name)->isEnabled(), operates);
+    QCOMPARE(control(plainValve, "DispTimeToOpen")->isEnabled(), engineers);
+    QCOMPARE(body->findChild<QAction *>("actionControllTimeToOpenClose")->isEnabled(), engineers);
+    if (user.isEmpty())
+        QCOMPARE(control(plainValve, "B")->toolTip(), QStringLiteral("Log in to operate"));
+    // Never disabled, for anyone.
+    QVERIFY(body->findChild<QPushButton *>("StopAll")->isEnabled());
+    QCOMPARE(body->findChild<QLabel *>("user")->text(),
+             user.isEmpty()
+                 ? QStringLiteral("Not logged in")
+                 : QStringLiteral("%1 (%2)").arg(user, roleName(access.session()->role())));
+}
+
+void TestPanelAccess::logInThroughTheMenu()
+{
+    auto *menu = body->menuBar()->findChild<QMenu *>("menuUser");
+    QVERIFY(menu);
+    menu->actions().at(0)->trigger();
+    auto *dialog = body->findChild<LoginDialog *>();
+    QVERIFY(dialog);
+    enter(dialog, "alice", "wrong");
+    QVERIFY(dialog->isVisible());
+    enter(dialog, "alice", "alice-pw");
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(access.session()->userName(), QStringLiteral("alice"));
+    const QStringList lines = newLines();
+    QVERIFY2(!lines.filter("alice-pw").size() && !lines.filter("wrong").size(),
+             qPrintable(lines.join('\n')));
+    QCOMPARE(operatorLines(lines).last(), QStringLiteral("Operator alice: Log In as operator"));
+}
+
+void TestPanelAccess::journalNamesTheUser()
+{
+    logIn("alice");
+    newLines();
+    static_cast<QPushButton *>(control(plainValve, "B"))->click();
+    body->findChild<QPushButton *>("StopAll")->click();
+    QCOMPARE(operatorLines(newLines()),
+             QStringList({"Operator alice: Open [N2 L2]", "Operator alice: Stop All"}));
+}
+
+void TestPanelAccess::viewerActsOnNothing()
+{
+    logIn("vic");
+    newLines();
+    // The diagram goes through the same rules as the buttons.
+    GView *canvas = body->canvas();
+    canvas->grab();
+    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                       QPoint(int(canvas->width() * 0.30), int(canvas->height() * 0.90)));
+    QVERIFY(!body->plant().at(plainValve)->isOn());
+    QCOMPARE(body->statusBar()->currentMessage(), QStringLiteral("Needs the role operator"));
+    // Stop All acts for anyone.
+    body->findChild<QPushButton *>("StopAll")->click();
+    QCOMPARE(operatorLines(newLines()), QStringList{"Operator vic: Stop All"});
+}
+
+void TestPanelAccess::secondPersonConfirms()
+{
+    logIn("alice");
+    newLines();
+    auto *open = static_cast<QPushButton *>(control(confirmedValve, "B"));
+    open->click();
+    QVERIFY(!body->plant().at(confirmedValve)->isOn());
+    auto *dialog = body->findChild<ConfirmationDialog *>();
+    QVERIFY(dialog && dialog->isVisible());
+    // The panel stays usable meanwhile.
+    QVERIFY(!dialog->isModal());
+    enter(dialog, "alice", "alice-pw");
+    QVERIFY(dialog->isVisible());
+    enter(dialog, "bob", "wrong");
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!body->plant().at(confirmedValve)->isOn());
+    enter(dialog, "bob", "bob-pw");
+    QVERIFY(body->plant().at(confirmedValve)->isOn());
+    QCOMPARE(operatorLines(newLines()),
+             QStringList{"Operator alice, confirmed by bob: Open [Ar L1]"});
+    // Closing needs nobody else.
+    open->click();
+    QVERIFY(!body->plant().at(confirmedValve)->isOn());
+    QCOMPARE(operatorLines(newLines()), QStringList{"Operator alice: Close [Ar L1]"});
+}
+
+void TestPanelAccess::confirmationEndsWithTheUser()
+{
+    logIn("alice");
+    static_cast<QPushButton *>(control(confirmedValve, "B"))->click();
+    QPointer<ConfirmationDialog> dialog = body->findChild<ConfirmationDialog *>();
+    QVERIFY(dialog);
+    access.session()->lock();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    logIn("erin");
+    QVERIFY(!body->plant().at(confirmedValve)->isOn());
+}
+
+void TestPanelAccess::idleLogout()
+{
+    logIn("alice");
+    QVERIFY(control(plainValve, "B")->isEnabled());
+    clockMs += 59 * 1000;
+    access.session()->checkIdle();
+    QVERIFY(access.session()->isLoggedIn());
+    clockMs += 2 * 1000;
+    access.session()->checkIdle();
+    QVERIFY(!access.session()->isLoggedIn());
+    QVERIFY(!control(plainValve, "B")->isEnabled());
+    QVERIFY(body->findChild<QPushButton *>("StopAll")->isEnabled());
+}
+
+QTEST_MAIN(TestPanelAccess)
+#include "tst_panelaccess.moc"
