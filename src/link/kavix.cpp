@@ -353,7 +353,7 @@ void Kavix::reportDroppedAnswers()
 void Kavix::dispatch(const SMsg &msg)
 {
     const MessageRoute route = routeOf(msg);
-    if (actsOnPlant(route) && refusesCommand(msg))
+    if (actsOnPlant(route) && (refusesCommand(msg) || gateRefuses(msg)))
         return;
     switch (route) {
     case MessageRoute::AskSetNewGas:
@@ -408,6 +408,15 @@ bool Kavix::refusesCommand(const SMsg &msg)
     emit limitedLogLine(
         QStringLiteral("refused"), msg.fromNode,
         QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
+    return true;
+}
+
+bool Kavix::gateRefuses(const SMsg &msg)
+{
+    const QString refusal = requestGate ? requestGate(msg) : QString();
+    if (refusal.isEmpty())
+        return false;
+    reply(msg, refusal);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -66,6 +68,10 @@ public:
     // Who may send the commands that act on the plant.
     const ClientList &clients() const { return commanders; }
     void setClients(const ClientList &list) { commanders = list; }
+    // Asked before a request that acts on the plant is carried out: the
+    // answer that refuses it ("Er:..."), or an empty text.
+    using RequestGate = std::function<QString(const SMsg &msg)>;
+    void setRequestGate(RequestGate gate) { requestGate = std::move(gate); }
 
 signals:
     // Once per authenticated connection, the first and every later one.
@@ -120,6 +126,7 @@ private:
     QByteArray readHandshakeLine();
     void traceDroppedLines();
     bool refusesCommand(const SMsg &msg);
+    bool gateRefuses(const SMsg &msg);
     void answerChallenge();
     void acceptVerdict();
     int dispatchWaitingLines();
@@ -131,6 +138,7 @@ private:
     LineReader reader;
     QTcpSocket *tcp = nullptr;
     ClientList commanders;
+    RequestGate requestGate;
     AnswerQueue answers{0, 0};
     QTimer *dropReportTimer = nullptr;
     int dropped = 0;

@@ -107,6 +107,7 @@ private:
     // controls and the guard of every action.
     void setupAccess();
     void gateControls();
+    QStringList valvesOpenedBy(const SMsg &msg, bool *letsGasFlow) const;
     void followUser();
 
     // Plant description.

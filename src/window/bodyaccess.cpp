@@ -18,6 +18,10 @@
 #include "app/logmessage.h"
 #include "config/config.h"
 #include "devices/anode.h"
+#include "devices/avalve.h"
+#include "devices/gasrouting.h"
+#include "link/kavix.h"
+#include "link/messageroute.h"
 #include "plant/plant.h"
 #include "window/panelaccess.h"
 #include "window/timedactionsdialog.h"
@@ -56,6 +60,11 @@ void Body::setupAccess()
     connect(guard, &PanelAccess::refusedAtPanel, this,
             [this](const QString &reason) { statusbar->showMessage(reason, refusalMessageMs); });
     connect(access, &AccessControl::journal, this, [](const QString &line) { logMessage(line); });
+    kavix->setRequestGate([this, guard](const SMsg &msg) {
+        bool flows = false;
+        const QStringList opened = valvesOpenedBy(msg, &flows);
+        return guard->refusalOf(msg, flows, opened);
+    });
     const bool remoteSwitch = !config.value(QStringLiteral("REMOTE_DEFAULT"), QString()).isEmpty();
     if (access->hasUsers() || remoteSwitch) {
         auto *status = new AccessStatus(access);
@@ -71,6 +80,27 @@ void Body::setupAccess()
     gateControls();
     qApp->installEventFilter(new InputActivity(access->session(), this));
     connect(access, &AccessControl::userChanged, this, &Body::followUser);
+}
+
+// What a gas request would open, as its handler finds the path.
+QStringList Body::valvesOpenedBy(const SMsg &msg, bool *letsGasFlow) const
+{
+    *letsGasFlow = false;
+    if (routeOf(msg) != MessageRoute::AskSetNewGas || msg.paramList.size() < 2 ||
+        msg.paramList.at(1).toDouble() == 0)
+        return {};
+    *letsGasFlow = true;
+    QStringList names;
+    for (aNode *node : std::as_const(nodes)) {
+        QList<aNode *> path;
+        if (!node->isMine(msg) || !findGasPath(msg.paramList.at(0), node, path))
+            continue;
+        for (aNode *step : std::as_const(path)) {
+            if (aValve *valve = step->asValve())
+                names << PanelAccess::valveName(valve->dispName);
+        }
+    }
+    return names;
 }
 
 // Stop All is never among them.

@@ -11,6 +11,8 @@
 #include "access/widgets/confirmationdialog.h"
 #include "app/logmessage.h"
 #include "config/config.h"
+#include "link/messageroute.h"
+#include "link/smsg.h"
 
 namespace {
 
@@ -109,12 +111,51 @@ ActionRequest PanelAccess::requestOf(const OperatorAction &action)
         if (!match.hasMatch())
             continue;
         request.action = kind.action;
-        // A valve is shown as "GAS NAME"; its VALVE line names it NAME.
         if (kind.action == AccessAction::OpenValve || kind.action == AccessAction::CloseValve)
-            request.valve = match.captured(1).section(QLatin1Char(' '), 1);
+            request.valve = valveName(match.captured(1));
         break;
     }
     return request;
+}
+
+QString PanelAccess::valveName(const QString &shownName)
+{
+    return shownName.section(QLatin1Char(' '), 1);
+}
+
+QString PanelAccess::refusalOf(const SMsg &msg, bool letsGasFlow, const QStringList &valvesOpened)
+{
+    ActionRequest base;
+    base.origin = ActionRequest::Origin::Remote;
+    base.command = msg.cmd;
+    base.client = msg.from;
+    QList<ActionRequest> requests;
+    if (routeOf(msg) == MessageRoute::AskSetPurge) {
+        base.action = AccessAction::Purge;
+        requests << base;
+    } else if (!letsGasFlow) {
+        base.action = AccessAction::CloseValve;
+        requests << base;
+    } else {
+        base.action = AccessAction::SetPoint;
+        requests << base;
+        for (const QString &valve : valvesOpened) {
+            ActionRequest opening = base;
+            opening.action = AccessAction::OpenValve;
+            opening.valve = valve;
+            requests << opening;
+        }
+    }
+    for (const ActionRequest &request : std::as_const(requests)) {
+        const AccessDecision decision = control->check(request);
+        if (decision.allowed())
+            continue;
+        if (!decision.journal.isEmpty())
+            logMessageLimited(QStringLiteral("access"), msg.fromNode, decision.journal);
+        return decision.reply;
+    }
+    control->noteDone(requests.first());
+    return QString();
 }
 
 QString PanelAccess::guard(const OperatorAction &action)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "plant/operatoraction.h"
 #include "plant/operatoractions.h"
@@ -11,6 +12,7 @@ class AccessControl;
 class Config;
 class ConfirmationDialog;
 class QWidget;
+class SMsg;
 struct ActionRequest;
 
 // Puts the access rules in the way of every action of the plant's action
@@ -30,6 +32,13 @@ public:
     static bool start(const Config &config, AccessControl *control, QString *error);
     // An action of the service as the rules see it.
     static ActionRequest requestOf(const OperatorAction &action);
+
+    // A valve is shown as "GAS NAME"; its VALVE line names it NAME.
+    static QString valveName(const QString &shownName);
+    // A request of another client that acts, whether it lets gas flow and
+    // the names of the valves it would open: the answer that refuses it, or
+    // an empty text. A refusal is journaled; nothing at the panel asks anyone.
+    QString refusalOf(const SMsg &msg, bool letsGasFlow, const QStringList &valvesOpened);
 
     // The open confirmation, or null.
     ConfirmationDialog *confirmation() const;

@@ -24,6 +24,7 @@
 #include "messagelog.h"
 #include "plantconfig.h"
 #include "plantrig.h"
+#include "testnode.h"
 #include "window/body.h"
 #include "window/panelaccess.h"
 
@@ -63,6 +64,9 @@ private slots:
     void secondPersonConfirms();
     void confirmationEndsWithTheUser();
     void idleLogout();
+    void remoteSwitchNeedsTheOperator();
+    void remoteRequests_data();
+    void remoteRequests();
 
 private:
     QWidget *control(int device, const char *name) const;
@@ -246,6 +250,75 @@ void TestPanelAccess::idleLogout()
     QVERIFY(!access.session()->isLoggedIn());
     QVERIFY(!control(plainValve, "B")->isEnabled());
     QVERIFY(body->findChild<QPushButton *>("StopAll")->isEnabled());
+}
+
+void TestPanelAccess::remoteSwitchNeedsTheOperator()
+{
+    auto *remote = body->findChild<QPushButton *>("remote");
+    QVERIFY(remote);
+    QCOMPARE(remote->text(), QStringLiteral("Remote: allowed"));
+    remote->click();
+    QVERIFY(access.isRemoteAllowed());
+    QCOMPARE(body->statusBar()->currentMessage(), QStringLiteral("Log in to operate"));
+    logIn("alice");
+    newLines();
+    remote->click();
+    QCOMPARE(remote->text(), QStringLiteral("Local only"));
+    remote->click();
+    QVERIFY(access.isRemoteAllowed());
+    QCOMPARE(operatorLines(newLines()),
+             QStringList({"Operator alice: Local only", "Operator alice: Remote allowed"}));
+}
+
+void TestPanelAccess::remoteRequests_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("local, SetGas") << true << "term1>Plumvane.CH1 SetGas N2 5"
+                                   << "Er:panel in local mode"
+                                   << "Refused SetGas from [term1]: panel in local mode";
+    QTest::newRow("local, SetPurge") << true << "term1>Plumvane.M1 SetPurge 2"
+                                     << "Er:panel in local mode"
+                                     << "Refused SetPurge from [term1]: panel in local mode";
+    QTest::newRow("local, GetGas") << true << "term1>Plumvane.CH1 GetGas"
+                                   << "@GetGas"
+                                   << "";
+    QTest::newRow("remote, SetGas") << false << "term1>Plumvane.CH1 SetGas N2 5"
+                                    << "Ok: 5"
+                                    << "Request from term1 to CH1: SetGas N2 5 -> Ok: 5";
+    QTest::newRow("remote, opening a confirmed valve")
+        << false << "term1>Plumvane.SRC SetGas Ar 5"
+        << "Er:needs confirmation at the panel"
+        << "Refused SetGas from [term1]: needs confirmation at the panel";
+    QTest::newRow("remote, closing a confirmed valve")
+        << false << "term1>Plumvane.SRC SetGas Ar 0"
+        << "Ok: 0"
+        << "Request from term1 to SRC: SetGas Ar 0 -> Ok: 0";
+}
+
+void TestPanelAccess::remoteRequests()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, request);
+    QFETCH(QString, answer);
+    QFETCH(QString, line);
+    logIn("alice");
+    QVERIFY(access.setRemoteAllowed(!local).allowed());
+    access.session()->logOut();
+    newLines();
+    const QString reply = rig.nodes["term1"]->ask(request);
+    QVERIFY2(
+        reply.startsWith(QString(request).section(' ', 0, 0).section('>', 1) + ">term1 " + answer),
+        qPrintable(reply));
+    QVERIFY(!body->plant().at(confirmedValve)->isOn());
+    // Nothing at the panel waits for anyone.
+    QVERIFY(!body->findChild<ConfirmationDialog *>());
+    const QStringList lines = newLines().filter(QRegularExpression("^(Request|Refused)"));
+    QCOMPARE(lines, line.isEmpty() ? QStringList() : QStringList{line});
+    logIn("alice");
+    access.setRemoteAllowed(true);
 }
 
 QTEST_MAIN(TestPanelAccess)
