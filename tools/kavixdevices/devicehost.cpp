@@ -7,6 +7,8 @@
 #include "link/nodelink.h"
 #include "kavixdevices/devicelog.h"
 #include "kavixdevices/devicenode.h"
+#include "kavixdevices/sensorsimulation.h"
+#include "kavixdevices/simulatedsensor.h"
 #include "kavixdevices/valveblock.h"
 
 namespace {
@@ -18,6 +20,8 @@ QString describe(const DevicePlan::Node &plan)
         parts << QStringLiteral("valve channels %1").arg(plan.valveChannels.join(QLatin1Char(' ')));
     if (!plan.controllers.isEmpty())
         parts << QStringLiteral("controllers %1").arg(plan.controllers.join(QLatin1Char(' ')));
+    if (!plan.sensors.isEmpty())
+        parts << QStringLiteral("sensors %1").arg(plan.sensors.join(QLatin1Char(' ')));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -49,6 +53,9 @@ bool DeviceHost::setUp(const DevicePlan &plan, const QString &keysDir,
         }
         auto *node = new DeviceNode(nodePlan, keys, behaviour, this);
         nodeList << node;
+        if (sensors)
+            for (SimulatedSensor *sensor : sensors->sensorsAt(nodePlan.name))
+                node->addSensor(sensor);
         deviceLog(QStringLiteral("node %1: %2").arg(nodePlan.name, describe(nodePlan)));
     }
     for (const Fault &fault : faults)
@@ -94,6 +101,13 @@ bool DeviceHost::applyFault(const Fault &fault, QString *error)
                       .arg(fault.target, fault.channel));
         return true;
     }
+    case Fault::GasLeak:
+    case Fault::ExhaustOff:
+        if (!sensors) {
+            *error = QStringLiteral("the plant has no sensors");
+            return false;
+        }
+        return sensors->applyFault(fault, error);
     case Fault::Mute:
         if (!target || (!wholeNode && !target->controller(fault.target))) {
             *error =
@@ -175,6 +189,8 @@ void DeviceHost::onAuthenticated(DeviceNode *linked)
         const QString address = fault.target;
         QTimer::singleShot(fault.afterMs, target, [target, address] { target->mute(address); });
     }
+    if (sensors)
+        sensors->start(this);
     emit ready();
 }
 

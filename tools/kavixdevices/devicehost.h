@@ -12,6 +12,7 @@
 
 class DeviceNode;
 class QTimer;
+class SensorSimulation;
 
 // Every node of a plan on one server: connects them, reports when all are in,
 // and ends the run when the server goes away or on request.
@@ -29,6 +30,9 @@ public:
     // names no device of the plan.
     bool setUp(const DevicePlan &plan, const QString &keysDir, FlowController::Behaviour behaviour,
                const QList<Fault> &faults, QString *error);
+    // The plant's sensors, before setUp: their nodes serve them, and the
+    // sensor faults go to them.
+    void setSensors(SensorSimulation *simulation) { sensors = simulation; }
     // Longest wait between attempts to reach the server again; 0 stops instead.
     void setReconnectLimit(int ms) { reconnectLimitMs = ms; }
     void start(const QString &host, quint16 port);
@@ -52,6 +56,7 @@ private:
 
     QList<DeviceNode *> nodeList;
     QList<Fault> mutes;
+    SensorSimulation *sensors = nullptr;
     QString serverLabel;
     QString serverHost;
     quint16 serverPort = 0;

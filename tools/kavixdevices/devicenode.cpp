@@ -2,6 +2,7 @@
 
 #include "link/nodelink.h"
 #include "kavixdevices/devicelog.h"
+#include "kavixdevices/simulatedsensor.h"
 #include "kavixdevices/valveblock.h"
 #include "link/smsg.h"
 
@@ -33,6 +34,14 @@ void DeviceNode::mute(const QString &target)
     deviceLog(QStringLiteral("%1 falls silent").arg(target));
 }
 
+void DeviceNode::addSensor(SimulatedSensor *sensor)
+{
+    const QString address = sensor->address();
+    sensors.insert(address, sensor);
+    connect(sensor, &SimulatedSensor::event, this,
+            [this, address](const QString &body) { publish(address, body); });
+}
+
 bool DeviceNode::isMuted(const QString &address) const
 {
     return muted.contains(nodeName) || muted.contains(address);
@@ -61,8 +70,12 @@ void DeviceNode::receive(const QString &line)
     if (!answer.understood)
         if (FlowController *controller = controllers.value(msg.to))
             answer = controller->handle(msg.cmd, msg.paramList);
+    if (!answer.understood)
+        if (SimulatedSensor *sensor = sensors.value(msg.to))
+            answer = sensor->handle(msg.cmd, msg.paramList);
     if (!answer.understood) {
-        const bool known = controllers.contains(msg.to) || (msg.toSub.isEmpty() && valves);
+        const bool known = controllers.contains(msg.to) || sensors.contains(msg.to) ||
+                           (msg.toSub.isEmpty() && valves);
         deviceLog(QStringLiteral("%1 ignored %2 from %3: %4")
                       .arg(msg.to, msg.cmd, msg.from,
                            known ? QStringLiteral("not a command of its devices")

@@ -12,6 +12,7 @@
 #include "kavixdevices/flowcontroller.h"
 
 class NodeLink;
+class SimulatedSensor;
 class ValveBlock;
 
 // One authenticated node on the server that serves a valve block, controllers
@@ -31,6 +32,8 @@ public:
     FlowController *controller(const QString &address) const;
     // Mutes the whole node, or one controller when target is its address.
     void mute(const QString &target);
+    // Serves the sensor at its address from now on.
+    void addSensor(SimulatedSensor *sensor);
 
 private:
     void receive(const QString &line);
@@ -41,5 +44,6 @@ private:
     NodeLink *nodeLink;
     std::unique_ptr<ValveBlock> valves;
     QHash<QString, FlowController *> controllers;
+    QHash<QString, SimulatedSensor *> sensors;
     QSet<QString> muted;
 };

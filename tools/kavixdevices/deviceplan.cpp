@@ -45,6 +45,18 @@ DevicePlan DevicePlan::fromDescription(const PlantDescription &description)
     }
     return plan;
 }
+
+void DevicePlan::addSensor(const QString &nodeName, const QString &address)
+{
+    if (!isUsableNodeName(nodeName)) {
+        deviceLog(QStringLiteral("SENSOR at %1: no usable driver node name; skipped").arg(address));
+        return;
+    }
+    Node &node = nodeNamed(nodeName);
+    if (!node.sensors.contains(address))
+        node.sensors << address;
+}
+
 const DevicePlan::Node *DevicePlan::find(const QString &name) const
 {
     for (const Node &node : nodeList)
@@ -64,6 +76,6 @@ DevicePlan::Node &DevicePlan::nodeNamed(const QString &name)
     for (Node &node : nodeList)
         if (node.name == name)
             return node;
-    nodeList << Node{name, {}, {}};
+    nodeList << Node{name, {}, {}, {}};
     return nodeList.last();
 }

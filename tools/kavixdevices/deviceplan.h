@@ -19,10 +19,14 @@ public:
         QStringList valveChannels;
         // Controller addresses: the node name, or node "." channel.
         QStringList controllers;
+        // Sensor addresses, as controllers'.
+        QStringList sensors;
     };
 
     static DevicePlan fromConfig(const Config &config);
     static DevicePlan fromDescription(const PlantDescription &description);
+    // A sensor served at address of node; a node the server cannot take is left out.
+    void addSensor(const QString &node, const QString &address);
 
     const QList<Node> &nodes() const { return nodeList; }
     bool isEmpty() const { return nodeList.isEmpty(); }

@@ -21,6 +21,11 @@ const char *description =
     "\"SetRunMode 1|2\" (2 closes: the flow goes to 0), \"SetValue V\" (publishes\n"
     "\"_ChangedSettingValue V\"). The flow follows the set value with a first-order lag\n"
     "and noise, and \"_ChangedValue PV\" is published every tick while it moves.\n"
+    "Sensor NODE or NODE.CH (\"SENSOR\" lines): \"GetValue\" -> \"@GetValue V\", and\n"
+    "\"_ChangedValue V\" when the reading moves. A gas detector reads 0, a switch 1,\n"
+    "another sensor the middle of its range. A pressure tied to a source by a\n"
+    "\"SUPPLY\" line starts at FULL and falls, while the source valve is open, with the\n"
+    "flow of the controllers below it: a full cylinder lasts --cylinder-s at 100.\n"
     "\n"
     "Faults (--fault, repeatable):\n"
     "  stall:ADDR:SHARE   controller ADDR (e.g. mfcs.1) reaches only SHARE of its set\n"
@@ -28,6 +33,8 @@ const char *description =
     "  ignore:NODE:CH     valve channel CH of NODE answers but never switches\n"
     "  mute:TARGET[:S]    node or controller TARGET answers and publishes nothing,\n"
     "                     from the start or S seconds after all nodes are in\n"
+    "  leak:SENSOR:PPM[:S]  gas detector SENSOR reads PPM (from the start or after S s)\n"
+    "  exhaust-off[:S]    every switch sensor reads 0 (from the start or after S s)\n"
     "\n"
     "Lines it does not understand are logged on standard error and dropped. It ends\n"
     "on SIGTERM or SIGINT. When the server closes a connection, or cannot be reached,\n"
@@ -90,8 +97,12 @@ bool DevicesOptions::parse(const QCoreApplication &app, DevicesOptions *options,
         QStringLiteral("reconnect"),
         QStringLiteral("Longest wait in seconds before trying the server again (30; 0: end)."),
         QStringLiteral("S"), QStringLiteral("30"));
+    const QCommandLineOption cylinderOption(
+        QStringLiteral("cylinder-s"),
+        QStringLiteral("Seconds a full cylinder lasts at a flow of 100 (3600)."),
+        QStringLiteral("S"), QStringLiteral("3600"));
     parser.addOptions({configOption, hostOption, portOption, keysOption, lagOption, noiseOption,
-                       tickOption, faultOption, reconnectOption});
+                       tickOption, faultOption, reconnectOption, cylinderOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         *error = QStringLiteral("unexpected argument ") + parser.positionalArguments().first();
@@ -110,7 +121,13 @@ bool DevicesOptions::parse(const QCoreApplication &app, DevicesOptions *options,
         *error = QStringLiteral("not a tick of 10 to 60000 ms: ") + parser.value(tickOption);
         return false;
     }
+    options->sensors.tickMs = options->behaviour.tickMs;
     bool ok = false;
+    options->sensors.cylinderSecs = parser.value(cylinderOption).toDouble(&ok);
+    if (!ok || !(options->sensors.cylinderSecs >= 1 && options->sensors.cylinderSecs <= 1e7)) {
+        *error = QStringLiteral("not a time of 1 to 10000000 s: ") + parser.value(cylinderOption);
+        return false;
+    }
     options->behaviour.noise = parser.value(noiseOption).toDouble(&ok);
     if (!ok || !(options->behaviour.noise >= 0 && options->behaviour.noise <= 1)) {
         *error = QStringLiteral("not a share of 0 to 1: ") + parser.value(noiseOption);

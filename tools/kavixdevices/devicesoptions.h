@@ -5,6 +5,7 @@
 
 #include "kavixdevices/fault.h"
 #include "kavixdevices/flowcontroller.h"
+#include "kavixdevices/sensorsimulation.h"
 
 class Config;
 class QCoreApplication;
@@ -24,6 +25,7 @@ struct DevicesOptions
     quint16 port = 6057;
     QString keysDir;
     FlowController::Behaviour behaviour;
+    SensorSimulation::Options sensors;
     QList<Fault> faults;
     // Longest wait between attempts to reach the server again; 0 ends instead.
     int reconnectMs = 30000;

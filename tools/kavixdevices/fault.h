@@ -7,18 +7,21 @@
 // One injected fault, written KIND:TARGET[:ARGUMENT] on the command line.
 struct Fault
 {
-    enum Kind { Stall, Ignore, Mute };
+    enum Kind { Stall, Ignore, Mute, GasLeak, ExhaustOff };
 
     // Null, with the reason in error, when the text is not a fault.
     static std::optional<Fault> parse(const QString &text, QString *error);
 
     Kind kind = Mute;
-    // A node name, or a controller's address for stall and mute.
+    // A node name, a controller's address for stall and mute, a gas
+    // detector's name for a gas leak.
     QString target;
     // Ignore: the valve channel that no longer switches.
     QString channel;
     // Stall: the share of the set value the flow reaches.
     double fraction = 1.0;
-    // Mute: how long the target behaves before it falls silent.
+    // GasLeak: what the detector reads.
+    double level = 0;
+    // Mute, GasLeak, ExhaustOff: how long the target behaves before the fault.
     int afterMs = 0;
 };

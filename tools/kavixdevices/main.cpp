@@ -8,7 +8,10 @@
 #include "kavixdevices/devicelog.h"
 #include "kavixdevices/deviceplan.h"
 #include "kavixdevices/devicesoptions.h"
+#include "kavixdevices/sensorsimulation.h"
 #include "kavixdevices/signalwatcher.h"
+#include "plant/plantdescription.h"
+#include "sensors/sensordescription.h"
 
 namespace {
 
@@ -34,11 +37,16 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("cannot read ") + options.configPath);
     if (!options.applyConfig(plantConfig, &error))
         return usageError(error);
-    const DevicePlan plan = DevicePlan::fromConfig(plantConfig);
+    const PlantDescription description = PlantDescription::fromConfig(plantConfig);
+    DevicePlan plan = DevicePlan::fromDescription(description);
+    SensorSimulation sensors(SensorDescription::fromConfig(plantConfig, description), description,
+                             options.sensors);
+    sensors.addTo(&plan);
     if (plan.isEmpty())
         return usageError(options.configPath + QStringLiteral(" names no device-driver node"));
 
     DeviceHost host;
+    host.setSensors(&sensors);
     if (!host.setUp(plan, options.keysDir, options.behaviour, options.faults, &error)) {
         deviceLog(error);
         return 1;
