@@ -1515,5 +1515,44 @@ The logs are written to the working directory.
         <source>Normal</source>
         <translation>通常</translation>
     </message>
+    <message>
+        <source>Fill ---</source>
+        <translation>残量 ---</translation>
+    </message>
+    <message>
+        <source>Fill %1 %</source>
+        <translation>残量 %1 %</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+    <message>
+        <source>Fill %1 %, empty in %2</source>
+        <translation>残量 %1 %、空まで %2</translation>
+    </message>
+</context>
+<context>
+    <name>SensorPanels</name>
+    <message>
+        <source>Sensors</source>
+        <translation>センサー</translation>
+    </message>
+    <message>
+        <source>Trip: [%1] %2: closed %3</source>
+        <translation>トリップ: [%1] %2: %3 を閉じました</translation>
+    </message>
+    <message>
+        <source>The trip of [%1] stays while it reads %2.</source>
+        <translation>[%1] が %2 を示している間はトリップを解除できません。</translation>
+    </message>
+    <message>
+        <source>[%1] is not tripped.</source>
+        <translation>[%1] はトリップしていません。</translation>
+    </message>
 </context>
 </TS>

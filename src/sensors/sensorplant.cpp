@@ -88,7 +88,12 @@ void SensorPlant::look(int sensor)
         logMessage(one.journal);
         if (closeValves)
             closeValves(one.valves, state.sensor().name);
-        emit tripped(state.sensor().name, one.journal);
+        QStringList names;
+        for (const int valve : one.valves)
+            names << valveName(valve);
+        const SensorDescription::Condition condition =
+            sensorDescription.trips().at(one.trip).condition;
+        emit tripped(state.sensor().name, SensorDescription::conditionWord(condition), names);
     }
     emit sensorChanged(sensor);
     if (!fired.isEmpty())

@@ -62,7 +62,8 @@ signals:
     void alarmStepped(const AlarmTransition &step);
     // A trip fired or was reset.
     void tripsChanged(int sensor);
-    void tripped(const QString &sensor, const QString &journal);
+    // The condition's word and the valves' names, as the journal has them.
+    void tripped(const QString &sensor, const QString &condition, const QStringList &valves);
 
 private:
     void look(int sensor);

@@ -44,6 +44,30 @@ void SensorPanel::showState(const SensorState &state, bool tripped)
     resetButton->setEnabled(tripped);
 }
 
+void SensorPanel::showSupply(std::optional<double> fill, std::optional<qint64> secondsToEmpty)
+{
+    if (!supplyLabel) {
+        supplyLabel = new QLabel(this);
+        static_cast<QGridLayout *>(layout())->addWidget(supplyLabel, 3, 0, 1, 2);
+    }
+    supplyLabel->setText(supplyText(fill, secondsToEmpty));
+}
+
+QString SensorPanel::supplyText(std::optional<double> fill, std::optional<qint64> secondsToEmpty)
+{
+    if (!fill)
+        return tr("Fill ---");
+    const QString percent = QString::number(qRound(*fill));
+    if (!secondsToEmpty)
+        return tr("Fill %1 %").arg(percent);
+    const qint64 minutes = (*secondsToEmpty + 59) / 60;
+    const QString time =
+        minutes < 60
+            ? tr("%1 min").arg(minutes)
+            : tr("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return tr("Fill %1 %, empty in %2").arg(percent, time);
+}
+
 QString SensorPanel::stateText(const QString &word)
 {
     if (word == QLatin1String("HH"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QFrame>
 
 class QLabel;
@@ -18,8 +20,11 @@ public:
 
     // After every change of the state or of the sensor's trips.
     void showState(const SensorState &state, bool tripped);
+    // A pressure tied to a source: how full it is and how long it lasts.
+    void showSupply(std::optional<double> fill, std::optional<qint64> secondsToEmpty);
     // The state in the operator's words.
     static QString stateText(const QString &stateWord);
+    static QString supplyText(std::optional<double> fill, std::optional<qint64> secondsToEmpty);
 
 signals:
     void resetTripRequested(const QString &sensor);
@@ -28,6 +33,7 @@ private:
     QString name;
     QLabel *valueLabel;
     QLabel *stateLabel;
+    QLabel *supplyLabel = nullptr;
     SensorBar *bar;
     QPushButton *resetButton;
 };
