@@ -99,6 +99,37 @@
         <source>Open the alarm list</source>
         <translation>警報一覧を開く</translation>
     </message>
+    <message>
+        <source>Alarm flood</source>
+        <translation>警報フラッド</translation>
+    </message>
+    <message>
+        <source>More than 10 alarms in 10 minutes: the list groups them by source</source>
+        <translation>10 分間に 10 件を超える警報: 一覧は発生元ごとにまとめます</translation>
+    </message>
+    <message>
+        <source>Silence</source>
+        <translation>消音</translation>
+    </message>
+    <message>
+        <source>Stop the alarm sound without acknowledging</source>
+        <translation>確認せずに警報音を止める</translation>
+    </message>
+    <message>
+        <source>Put in Service</source>
+        <translation>使用再開</translation>
+    </message>
+    <message>
+        <source>Out of Service...</source>
+        <translation>使用停止...</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmFrame</name>
+    <message>
+        <source>Out of service</source>
+        <translation>使用停止中</translation>
+    </message>
 </context>
 <context>
     <name>AlarmHistory</name>
@@ -250,6 +281,22 @@
     <message>
         <source>Acknowledged</source>
         <translation>確認済み</translation>
+    </message>
+    <message>
+        <source>The alarm is no longer listed.</source>
+        <translation>この警報はもう一覧にありません。</translation>
+    </message>
+    <message>
+        <source>%1 (at start-up)</source>
+        <translation>%1 (起動時)</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation>優先度</translation>
+    </message>
+    <message>
+        <source>Returned</source>
+        <translation>復帰</translation>
     </message>
 </context>
 <context>
@@ -449,6 +496,34 @@
     <message>
         <source>Acknowledge All</source>
         <translation>すべて確認</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>一覧</translation>
+    </message>
+    <message>
+        <source>Silence</source>
+        <translation>消音</translation>
+    </message>
+    <message>
+        <source>Stop the alarm sound without acknowledging</source>
+        <translation>確認せずに警報音を止める</translation>
+    </message>
+    <message>
+        <source>Shelve...</source>
+        <translation>保留...</translation>
+    </message>
+    <message>
+        <source>Shelved</source>
+        <translation>保留中</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>履歴</translation>
+    </message>
+    <message>
+        <source>Shelve Alarms</source>
+        <translation>警報の保留</translation>
     </message>
 </context>
 <context>

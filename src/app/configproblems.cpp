@@ -41,6 +41,7 @@ NumberKind settingKind(const QString &keyword)
         {QStringLiteral("KAVIX_RECONNECT"), NumberKind::Decimal},
         {QStringLiteral("DEVICE_POLL"), NumberKind::Decimal},
         {QStringLiteral("ALARM_HISTORY_DAYS"), NumberKind::Integer},
+        {QStringLiteral("ALARM_SHELVE_MAX"), NumberKind::Integer},
     };
     return kinds.value(keyword, NumberKind::None);
 }
@@ -129,7 +130,8 @@ const QStringList &ConfigProblems::knownKeywords()
         // Logs and alarms.
         QStringLiteral("LOG_MAX_MB"), QStringLiteral("LOG_KEEP"),
         QStringLiteral("ALARM_HISTORY_DAYS"), QStringLiteral("ALARM_PRIORITY"),
-        QStringLiteral("ALARM_DELAY"),
+        QStringLiteral("ALARM_DELAY"), QStringLiteral("ALARM_SHELVE_MAX"),
+        QStringLiteral("ALARM_SOUND"),
         // Users and confirmation.
         QStringLiteral("USERS_FILE"), QStringLiteral("USER_IDLE_LOGOUT"),
         QStringLiteral("REMOTE_DEFAULT"), QStringLiteral("CONFIRM_VALVE"),

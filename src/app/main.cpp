@@ -9,6 +9,8 @@
 #include "access/accesscontrol.h"
 #include "alarms/alarmhistory.h"
 #include "alarms/alarmrecorder.h"
+#include "alarms/alarmshelf.h"
+#include "alarms/outofservicelist.h"
 #include "alarms/views/alarmmenu.h"
 #include "app/configchooser.h"
 #include "app/logmessage.h"
@@ -20,6 +22,8 @@
 #include "config/config.h"
 #include "devices/anode.h"
 #include "procedures/sequencecheckcommand.h"
+#include "window/alarmdisplay.h"
+#include "window/alarmmodel.h"
 #include "window/body.h"
 #include "window/glyphcheck.h"
 #include "window/panelaccess.h"
@@ -36,14 +40,20 @@ AlarmHistory::Options alarmHistoryOptions()
     return options;
 }
 
-AlarmPriorities alarmPriorities()
+// The history keeps the steps of the list, the shelf and the out-of-service
+// list; the list shows what stood at the last end.
+void recordAlarms(Body &body, AlarmHistory &history)
 {
-    QStringList problems;
-    AlarmPriorities priorities =
-        AlarmPriorities::fromLines(config.valueLines(QStringLiteral("ALARM_PRIORITY")), &problems);
-    for (const QString &problem : std::as_const(problems))
-        logMessage(problem);
-    return priorities;
+    AlarmModel *alarms = body.alarmList();
+    QObject::connect(alarms->shelf(), &AlarmShelf::transition, &history, &AlarmHistory::record);
+    QObject::connect(alarms->outOfServiceList(), &OutOfServiceList::transition, &history,
+                     &AlarmHistory::record);
+    QObject::connect(&history, &AlarmHistory::unavailable, &body, [&body](const QString &why) {
+        body.statusBar()->showMessage(AlarmHistory::unavailableText(why));
+    });
+    body.alarmMarking()->setHistory(&history);
+    history.open();
+    alarms->restore(history.listedAtStart());
 }
 
 // The bridge to the site's broker when the configuration asks for one; the
@@ -150,11 +160,9 @@ int main(int argc, char *argv[])
         body.statusBar()->showMessage(why);
     }
     AlarmHistory alarmHistory(alarmHistoryOptions());
-    AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory, alarmPriorities());
-    QObject::connect(&alarmHistory, &AlarmHistory::unavailable, &body, [&body](const QString &why) {
-        body.statusBar()->showMessage(AlarmHistory::unavailableText(why));
-    });
-    alarmHistory.open();
+    AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory,
+                                body.alarmList()->alarmPriorities());
+    recordAlarms(body, alarmHistory);
     AlarmMenu alarmMenu(&body, &alarmHistory);
     startBus(body);
     return application.exec();

@@ -15,5 +15,7 @@ const CommandEntry commandTable[] = {
     {QStringLiteral("_ChangedIsOn"), ChangedIsOnEvent},
     {QStringLiteral("_ChangedValue"), ChangedValueEvent},
     {QStringLiteral("_ChangedSettingValue"), ChangedSettingValueEvent},
+    {QStringLiteral("GetAlarms"), GetAlarmsCmd},
+    {QStringLiteral("AckAlarm"), AckAlarmCmd},
     {QString(), NoCommand},
 };

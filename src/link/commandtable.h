@@ -23,6 +23,8 @@ enum CommandId {
     ChangedIsOnEvent,
     ChangedValueEvent,
     ChangedSettingValueEvent,
+    GetAlarmsCmd,
+    AckAlarmCmd,
     NoCommand
 };
 

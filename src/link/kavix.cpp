@@ -374,6 +374,12 @@ void Kavix::dispatch(const SMsg &msg)
     case MessageRoute::AskIsBusy:
         emit AskIsBusy(msg);
         return;
+    case MessageRoute::AskGetAlarms:
+        emit askGetAlarms(msg);
+        return;
+    case MessageRoute::AskAckAlarm:
+        emit askAckAlarm(msg);
+        return;
     case MessageRoute::AnsIsOn:
         emit AnsIsOn(msg);
         return;

@@ -97,6 +97,8 @@ signals:
     void AskGetNowGas(const SMsg &msg);
     void askStat(const SMsg &msg);
     void AskIsBusy(const SMsg &msg);
+    void askGetAlarms(const SMsg &msg);
+    void askAckAlarm(const SMsg &msg);
     void AnsIsOn(const SMsg &msg);
     void AnsGetValue(const SMsg &msg);
     void AnsGetSettingValue(const SMsg &msg);

@@ -22,6 +22,10 @@ MessageRoute commandRoute(int cmdId)
         return MessageRoute::AskStat;
     case IsBusyCmd:
         return MessageRoute::AskIsBusy;
+    case GetAlarmsCmd:
+        return MessageRoute::AskGetAlarms;
+    case AckAlarmCmd:
+        return MessageRoute::AskAckAlarm;
     default:
         return MessageRoute::UnknownCommand;
     }
@@ -73,5 +77,6 @@ MessageRoute routeOf(const SMsg &msg)
 
 bool actsOnPlant(MessageRoute route)
 {
-    return route == MessageRoute::AskSetNewGas || route == MessageRoute::AskSetPurge;
+    return route == MessageRoute::AskSetNewGas || route == MessageRoute::AskSetPurge ||
+           route == MessageRoute::AskAckAlarm;
 }

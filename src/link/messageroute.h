@@ -12,6 +12,8 @@ enum class MessageRoute {
     AskGetNowGas,
     AskStat,
     AskIsBusy,
+    AskGetAlarms,
+    AskAckAlarm,
     AnsIsOn,
     AnsGetValue,
     AnsGetSettingValue,

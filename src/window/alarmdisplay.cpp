@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "alarms/outofservicelist.h"
+#include "alarms/views/alarmprioritystyle.h"
+#include "alarms/views/alarmsound.h"
+#include "alarms/views/shelvedialog.h"
+#include "app/logmessage.h"
+#include "devices/amfc.h"
 #include "devices/anode.h"
 #include "diagram/chcoord.h"
 #include "window/alarmframe.h"
@@ -22,8 +31,17 @@ const char activeSheet[] = "QPushButton { background-color: rgb(220, 0, 0); colo
                            " border: 1px solid rgb(150, 0, 0); padding: 1px 8px; }";
 const char unacknowledgedSheet[] = "QPushButton { background-color: rgb(255, 200, 0); color: black;"
                                    " border: 1px solid rgb(180, 130, 0); padding: 1px 8px; }";
+const char floodSheet[] =
+    "QLabel { background-color: rgb(255, 200, 0); color: black;"
+    " border: 1px solid rgb(180, 130, 0); padding: 1px 8px; font-weight: bold; }";
 // Pixels between a box and its outline.
 const double outlineGap = 4;
+
+QString nameOf(const aNode *device)
+{
+    // As its alarms name it.
+    return device->dispName;
+}
 
 } // namespace
 
@@ -38,22 +56,88 @@ AlarmDisplay::AlarmDisplay(AlarmModel *model, QWidget *window, QStatusBar *statu
     statusBar->addPermanentWidget(summaryButton);
     connect(summaryButton, &QPushButton::clicked, this, &AlarmDisplay::showList);
 
+    floodLabel = new QLabel(tr("Alarm flood"));
+    floodLabel->setObjectName(QStringLiteral("AlarmFlood"));
+    floodLabel->setToolTip(tr("More than 10 alarms in 10 minutes: the list groups them by source"));
+    floodLabel->setStyleSheet(QLatin1String(floodSheet));
+    floodLabel->hide();
+    statusBar->addPermanentWidget(floodLabel);
+
+    silenceB = new QPushButton(tr("Silence"));
+    silenceB->setObjectName(QStringLiteral("AlarmSilence"));
+    silenceB->setToolTip(tr("Stop the alarm sound without acknowledging"));
+    silenceB->hide();
+    statusBar->addPermanentWidget(silenceB);
+    connect(silenceB, &QPushButton::clicked, this, &AlarmDisplay::silence);
+
     // Once a second: half on, half off.
     blinkTimer = new QTimer(this);
     blinkTimer->setInterval(500);
     connect(blinkTimer, &QTimer::timeout, this, &AlarmDisplay::blink);
     connect(model, &AlarmModel::alarmsChanged, this, &AlarmDisplay::showAlarms);
+    connect(model->outOfServiceList(), &OutOfServiceList::changed, this, &AlarmDisplay::showFrames);
 }
 
 void AlarmDisplay::watchPanel(aNode *device)
 {
     frames.insert(device, new AlarmFrame(device));
+    offerService(device);
+}
+
+// From the panel's context menu and, where it has one, its Info box.
+void AlarmDisplay::offerService(aNode *device)
+{
+    device->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(device, &QWidget::customContextMenuRequested, this, [this, device](const QPoint &at) {
+        auto *menu = new QMenu(device);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool out = model->isOutOfService(nameOf(device));
+        menu->addAction(out ? tr("Put in Service") : tr("Out of Service..."), this,
+                        [this, device] { toggleService(device); });
+        menu->popup(device->mapToGlobal(at));
+    });
+    aMFC *mfc = device->asMfc();
+    if (!mfc || !mfc->infoBox)
+        return;
+    mfc->infoBox->addButton(QMessageBox::Ok);
+    QPushButton *button = mfc->infoBox->addButton(tr("Out of Service..."), QMessageBox::ActionRole);
+    button->setObjectName(QStringLiteral("OutOfServiceB"));
+    connect(button, &QPushButton::clicked, this, [this, device] { toggleService(device); });
+    connect(model->outOfServiceList(), &OutOfServiceList::changed, button,
+            [button, device](const QString &name, bool out) {
+                if (name == nameOf(device))
+                    button->setText(out ? tr("Put in Service") : tr("Out of Service..."));
+            });
+}
+
+void AlarmDisplay::toggleService(aNode *device)
+{
+    if (model->isOutOfService(nameOf(device)))
+        model->putInService(nameOf(device));
+    else
+        askOutOfService(device);
+}
+
+void AlarmDisplay::askOutOfService(aNode *device)
+{
+    ShelveDialog *dialog = ShelveDialog::outOfService(nameOf(device), window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("OutOfServiceDialog"));
+    connect(dialog, &QDialog::accepted, this, [this, dialog, device] {
+        QString error;
+        if (!model->takeOutOfService(nameOf(device), dialog->reason(), &error))
+            logMessage(error);
+    });
+    dialog->open();
 }
 
 void AlarmDisplay::showList()
 {
-    if (!list)
-        list = new AlarmWindow(model, window);
+    if (!list) {
+        list = new AlarmWindow(model, window, history);
+        connect(list, &AlarmWindow::silenceAsked, this, &AlarmDisplay::silence);
+        list->setSounding(alarmSound && alarmSound->isSounding());
+    }
     list->show();
     list->raise();
     list->activateWindow();
@@ -63,6 +147,12 @@ void AlarmDisplay::blink()
 {
     blinkOn = !blinkOn;
     showFrames();
+}
+
+void AlarmDisplay::silence()
+{
+    if (alarmSound)
+        alarmSound->silence();
 }
 
 void AlarmDisplay::showAlarms()
@@ -79,6 +169,29 @@ void AlarmDisplay::showAlarms()
     }
     showFrames();
     showSummary();
+    floodLabel->setVisible(model->inFlood());
+    showSound();
+}
+
+void AlarmDisplay::showSound()
+{
+    const int high = model->unacknowledgedHighCount();
+    // Made at the first High alarm: a panel without one never opens the audio device.
+    if (!alarmSound && high == 0)
+        return;
+    if (!alarmSound) {
+        AlarmSound::Options options;
+        options.file = soundFile;
+        alarmSound = new AlarmSound(options, this);
+        if (!alarmSound->problem().isEmpty())
+            logMessage(alarmSound->problem());
+        connect(alarmSound, &AlarmSound::soundingChanged, silenceB, &QWidget::setVisible);
+        connect(alarmSound, &AlarmSound::soundingChanged, this, [this](bool sounding) {
+            if (list)
+                list->setSounding(sounding);
+        });
+    }
+    alarmSound->setUnacknowledgedHigh(high);
 }
 
 void AlarmDisplay::showSummary()
@@ -91,6 +204,8 @@ void AlarmDisplay::showSummary()
     }
     summaryButton->setText(
         tr("Alarms: %1 active, %2 unacknowledged").arg(active).arg(unacknowledged));
+    summaryButton->setIcon(active > 0 ? AlarmPriorityStyle::icon(model->highestActivePriority())
+                                      : QIcon());
     summaryButton->setStyleSheet(QLatin1String(active > 0 ? activeSheet : unacknowledgedSheet));
     summaryButton->show();
 }
@@ -98,10 +213,13 @@ void AlarmDisplay::showSummary()
 void AlarmDisplay::showFrames()
 {
     for (auto it = frames.cbegin(); it != frames.cend(); ++it) {
+        AlarmFrame *frame = it.value();
+        const bool out = model->isOutOfService(nameOf(it.key()));
         const bool active = model->isActive(it.key());
         const bool blinking = model->isActiveUnacknowledged(it.key());
-        AlarmFrame *frame = it.value();
-        frame->setVisible(active && (blinkOn || !blinking));
+        frame->setOutOfService(out);
+        frame->setPriority(model->priority(it.key()));
+        frame->setVisible(out || (active && (blinkOn || !blinking)));
         if (frame->isVisible())
             frame->raise();
     }

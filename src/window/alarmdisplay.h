@@ -3,11 +3,15 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class AlarmFrame;
+class AlarmHistory;
 class AlarmModel;
+class AlarmSound;
 class AlarmWindow;
 class ChCoord;
+class QLabel;
 class QPainter;
 class QPushButton;
 class QStatusBar;
@@ -15,9 +19,11 @@ class QTimer;
 class QWidget;
 class aNode;
 
-// Shows the alarms: the summary in the status bar, the list window, a red
-// frame on each alarmed panel (blinking until acknowledged) and a red outline
-// round its box in the diagram.
+// Shows the alarms: the summary in the status bar with the mark of the most
+// urgent priority, "Alarm flood" while there is one, the list window, a
+// frame in the priority's colour on each alarmed panel (blinking until
+// acknowledged), a red outline round its box in the diagram, the devices out
+// of service, and the sound of unacknowledged High alarms.
 class AlarmDisplay : public QObject
 {
     Q_OBJECT
@@ -25,16 +31,28 @@ class AlarmDisplay : public QObject
 public:
     AlarmDisplay(AlarmModel *model, QWidget *window, QStatusBar *statusBar);
 
+    // A panel that shows its alarms and can be taken out of service.
     void watchPanel(aNode *device);
     void drawOutlines(QPainter *p, const QList<aNode *> &nodes, const ChCoord &coord) const;
+    // For the list's History tab; set before the list is first shown.
+    void setHistory(AlarmHistory *shown) { history = shown; }
+    // ALARM_SOUND; empty: the built-in tone.
+    void setSoundFile(const QString &file) { soundFile = file; }
     QPushButton *summary() const { return summaryButton; }
+    QLabel *floodMark() const { return floodLabel; }
+    QPushButton *silenceButton() const { return silenceB; }
     AlarmWindow *listWindow() const { return list; }
+    AlarmFrame *frameOf(aNode *device) const { return frames.value(device); }
+    AlarmSound *sound() const { return alarmSound; }
     // True in the visible half of a blink.
     bool blinkPhase() const { return blinkOn; }
 
 public slots:
     void showList();
     void blink();
+    void silence();
+    // Asks for the reason, or puts the device back in service.
+    void toggleService(aNode *device);
 
 private slots:
     void showAlarms();
@@ -42,12 +60,20 @@ private slots:
 private:
     void showSummary();
     void showFrames();
+    void showSound();
+    void offerService(aNode *device);
+    void askOutOfService(aNode *device);
 
     AlarmModel *model;
     QWidget *window;
+    AlarmHistory *history = nullptr;
     AlarmWindow *list = nullptr;
     QPushButton *summaryButton;
+    QLabel *floodLabel;
+    QPushButton *silenceB;
     QTimer *blinkTimer;
+    AlarmSound *alarmSound = nullptr;
+    QString soundFile;
     bool blinkOn = true;
     QHash<aNode *, AlarmFrame *> frames;
 };

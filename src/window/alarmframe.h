@@ -2,8 +2,12 @@
 
 #include <QWidget>
 
-// A red border drawn over a device's panel while the device is in alarm; it
-// follows the panel's size and lets every click through.
+#include "alarms/alarmtransition.h"
+
+// A border drawn over a device's panel: in the colour of its most urgent
+// alarm with that priority's mark in a corner, or grey with "Out of service"
+// while the device is out of service. It follows the panel's size and lets
+// every click through.
 class AlarmFrame : public QWidget
 {
     Q_OBJECT
@@ -11,9 +15,20 @@ class AlarmFrame : public QWidget
 public:
     explicit AlarmFrame(QWidget *panel);
 
+    void setPriority(AlarmTransition::Priority shown);
+    void setOutOfService(bool out);
+    bool isOutOfService() const { return outOfService; }
+
     static constexpr int width = 3;
+    static constexpr int markSize = 14;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintOutOfService(QPainter &painter);
+
+    AlarmTransition::Priority priority = AlarmTransition::High;
+    bool outOfService = false;
 };

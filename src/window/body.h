@@ -96,6 +96,9 @@ private:
     void showLinkState();
     void connectCanvasAndButtons();
     void setupAlarms();
+    void readAlarmSettings();
+    void answerGetAlarms(const SMsg &msg);
+    void answerAckAlarm(const SMsg &msg);
     void watchFlow(aMFC *mfc);
     void watchAnswers(aNode *node);
     void watchLink();

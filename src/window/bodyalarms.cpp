@@ -2,6 +2,9 @@
 
 #include <QAction>
 
+#include "alarms/alarmanswers.h"
+#include "app/logmessage.h"
+#include "config/config.h"
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "diagram/gview.h"
@@ -17,12 +20,28 @@ QString general(double value)
     return QString::number(value, 'g', 6);
 }
 
+// A report of the device node itself, not of the panel or the link.
+bool fromDevice(const DeviceChange &change)
+{
+    switch (change.what) {
+    case DeviceChange::SetPoint:
+    case DeviceChange::Live:
+        return false;
+    case DeviceChange::Answering:
+        return change.after > 0;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 void Body::setupAlarms()
 {
     alarms = new AlarmModel(this);
+    readAlarmSettings();
     alarmDisplay = new AlarmDisplay(alarms, this, statusbar);
+    alarmDisplay->setSoundFile(config.value(QStringLiteral("ALARM_SOUND"), QString()).trimmed());
     connect(actionAlarmList, &QAction::triggered, alarmDisplay, &AlarmDisplay::showList);
     connect(alarms, &AlarmModel::alarmsChanged, display, qOverload<>(&QWidget::update));
     connect(alarms, &AlarmModel::alarmChanged, plantState,
@@ -39,6 +58,34 @@ void Body::setupAlarms()
             watchFlow(mfc);
     }
     watchLink();
+    // The alarms of the run before stand until their sources answer.
+    connect(plantState, &Plant::deviceChanged, alarms, [this](const DeviceChange &change) {
+        if (const aNode *node = device(change.device); node && fromDevice(change))
+            alarms->sourceAnswered(node->dispName);
+    });
+    // Requests to the panel's node, at any channel.
+    connect(kavix, &Kavix::askGetAlarms, this, &Body::answerGetAlarms);
+    connect(kavix, &Kavix::askAckAlarm, this, &Body::answerAckAlarm);
+}
+
+void Body::readAlarmSettings()
+{
+    QStringList problems;
+    alarms->setPriorities(
+        AlarmPriorities::fromLines(config.valueLines(QStringLiteral("ALARM_PRIORITY")), &problems));
+    alarms->setDelays(
+        AlarmDelays::fromLines(config.valueLines(QStringLiteral("ALARM_DELAY")), &problems));
+    for (const QString &problem : std::as_const(problems))
+        logMessage(problem);
+    const QString shelveMax = config.value(QStringLiteral("ALARM_SHELVE_MAX"), QString()).trimmed();
+    bool ok = false;
+    const int minutes = shelveMax.toInt(&ok);
+    if (ok && minutes > 0)
+        alarms->setShelveMaxMinutes(minutes);
+    else if (!shelveMax.isEmpty())
+        logMessage(
+            QStringLiteral("Skipping ALARM_SHELVE_MAX [%1] : needs a number of minutes above 0")
+                .arg(shelveMax));
 }
 
 int Body::deviceIndex(const QObject *subject) const
@@ -57,6 +104,7 @@ void Body::watchLink()
             [this, server] { alarms->raise(AlarmModel::NoLink, kavix, server); });
     connect(kavix, &Kavix::linkRestored, alarms,
             [this] { alarms->clear(AlarmModel::NoLink, kavix); });
+    connect(kavix, &Kavix::ready, alarms, [this, server] { alarms->sourceAnswered(server); });
 }
 
 void Body::watchAnswers(aNode *node)
@@ -75,4 +123,24 @@ void Body::watchFlow(aMFC *mfc)
     });
     connect(mfc, &aMFC::flowNormalAgain, alarms,
             [this, mfc] { alarms->clear(AlarmModel::AbnormalFlow, mfc); });
+}
+
+void Body::answerGetAlarms(const SMsg &msg)
+{
+    kavix->reply(msg, AlarmAnswers::getAlarms(alarms->listed()));
+}
+
+// Only listed clients reach here: the link refuses the others.
+void Body::answerAckAlarm(const SMsg &msg)
+{
+    QString source = msg.params.trimmed();
+    if (source.size() >= 2 && source.startsWith(QLatin1Char('[')) &&
+        source.endsWith(QLatin1Char(']')))
+        source = source.mid(1, source.size() - 2);
+    const QString answer = AlarmAnswers::ackAlarm(alarms->acknowledgeSource(source), source);
+    kavix->reply(msg, answer);
+    SMsg journaled = msg;
+    if (journaled.toSub.isEmpty())
+        journaled.toSub = msg.toNode;
+    plantState->actions()->journalRequest(journaled, answer);
 }

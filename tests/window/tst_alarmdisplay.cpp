@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QLabel>
 #include <QStatusBar>
 #include <QPushButton>
@@ -9,8 +11,12 @@
 
 #include "devices/amfc.h"
 #include "diagram/gview.h"
+#include "alarms/views/alarmprioritystyle.h"
 #include "plantconfig.h"
+#include "alarms/views/shelvedialog.h"
+#include "messagelog.h"
 #include "window/alarmdisplay.h"
+#include "window/alarmframe.h"
 #include "window/alarmmodel.h"
 #include "window/alarmwindow.h"
 #include "window/body.h"
@@ -18,6 +24,7 @@
 namespace {
 
 const QColor red(255, 0, 0);
+const QColor high = AlarmPriorityStyle::colour(AlarmTransition::High);
 
 // A loopback port that nothing listens on.
 quint16 closedPort()
@@ -46,6 +53,9 @@ private slots:
     void panelFrameBlinksUntilAcknowledged();
     void diagramOutlinesAlarmedBox();
     void summaryOpensListThatAcknowledges();
+    void shelvedFromTheList();
+    void outOfServiceFromThePanel();
+    void floodInStatusBar();
 
 private:
     QPoint outlinePoint() const;
@@ -80,22 +90,22 @@ void TestAlarmDisplay::cleanup()
 void TestAlarmDisplay::panelFrameBlinksUntilAcknowledged()
 {
     const QColor calm = panelCorner(mfc1);
-    QVERIFY(calm != red);
+    QVERIFY(calm != high);
     emit mfc1->flowAbnormal(20, 9.7);
-    QCOMPARE(panelCorner(mfc1), red);
-    QVERIFY(panelCorner(body->plant().at(0)) != red);
+    QCOMPARE(panelCorner(mfc1), high);
+    QVERIFY(panelCorner(body->plant().at(0)) != high);
     QVERIFY(marking->blinkPhase());
     marking->blink();
     QCOMPARE(panelCorner(mfc1), calm);
     marking->blink();
-    QCOMPARE(panelCorner(mfc1), red);
+    QCOMPARE(panelCorner(mfc1), high);
 
-    // Acknowledged: steady red, also in the phase that hid it.
+    // Acknowledged: steady, also in the phase that hid it.
     marking->blink();
     alarms->acknowledgeAll();
-    QCOMPARE(panelCorner(mfc1), red);
+    QCOMPARE(panelCorner(mfc1), high);
     marking->blink();
-    QCOMPARE(panelCorner(mfc1), red);
+    QCOMPARE(panelCorner(mfc1), high);
 
     emit mfc1->flowNormalAgain();
     QCOMPARE(panelCorner(mfc1), calm);
@@ -150,6 +160,12 @@ void TestAlarmDisplay::summaryOpensListThatAcknowledges()
     QCOMPARE(alarms->state(AlarmModel::NoAnswer, body->plant().at(0)),
              AlarmModel::ActiveAcknowledged);
     QCOMPARE(summary->text(), "Alarms: 2 active, 1 unacknowledged");
+    // Nothing acknowledgeable chosen: nothing to press.
+    QVERIFY(table->selectionModel()->isRowSelected(1));
+    QVERIFY(!acknowledge->isEnabled());
+    table->selectRow(0);
+    QVERIFY(acknowledge->isEnabled());
+    QVERIFY(!summary->icon().isNull());
 
     // Cleared and unacknowledged: still summed up until acknowledged.
     emit mfc1->flowNormalAgain();
@@ -162,6 +178,78 @@ void TestAlarmDisplay::summaryOpensListThatAcknowledges()
     list->close();
     body->findChild<QAction *>("actionAlarmList")->trigger();
     QVERIFY(list->isVisible());
+}
+
+namespace {
+
+// The reason typed into an open shelve or out-of-service dialog, and OK.
+bool answerDialog(QWidget *owner, const QString &reason)
+{
+    auto *dialog = owner->findChild<ShelveDialog *>();
+    if (!dialog || !dialog->isVisible())
+        return false;
+    dialog->findChild<QLineEdit *>("ShelveReason")->setText(reason);
+    dialog->accept();
+    return true;
+}
+
+} // namespace
+
+void TestAlarmDisplay::shelvedFromTheList()
+{
+    emit mfc1->flowAbnormal(20, 9.7);
+    marking->showList();
+    AlarmWindow *list = marking->listWindow();
+    auto *table = list->findChild<QTableView *>("AlarmTable");
+    table->selectRow(0);
+    list->findChild<QPushButton *>("ShelveB")->click();
+    QVERIFY(answerDialog(list, "flow meter swap"));
+    QCOMPARE(alarms->rowCount(), 0);
+    QVERIFY(marking->summary()->isHidden());
+    QVERIFY(!marking->frameOf(mfc1)->isVisible());
+    auto *shelved = list->findChild<QWidget *>("ShelvedTab")->findChild<QTableView *>();
+    QCOMPARE(shelved->model()->rowCount(), 1);
+    QCOMPARE(shelved->model()->index(0, 0).data().toString(), "MFC1");
+    QVERIFY(messageLogLines().contains(
+        "Alarm shelved: [MFC1] abnormal flow: set 20, flow 9.7 for 15 min: flow meter swap"));
+
+    shelved->selectRow(0);
+    list->findChild<QPushButton *>("UnshelveButton")->click();
+    QCOMPARE(alarms->rowCount(), 1);
+    QVERIFY(marking->summary()->isVisible());
+}
+
+void TestAlarmDisplay::outOfServiceFromThePanel()
+{
+    emit mfc1->flowAbnormal(20, 9.7);
+    auto *fromInfo = mfc1->infoBox->findChild<QPushButton *>("OutOfServiceB");
+    QVERIFY(fromInfo);
+    QCOMPARE(fromInfo->text(), "Out of Service...");
+    fromInfo->click();
+    QVERIFY(answerDialog(body, "controller replaced"));
+    QCOMPARE(alarms->rowCount(), 0);
+    AlarmFrame *frame = marking->frameOf(mfc1);
+    QVERIFY(frame->isVisible() && frame->isOutOfService());
+    QCOMPARE(fromInfo->text(), "Put in Service");
+    QVERIFY(messageLogLines().contains("Out of service: [MFC1]: controller replaced"));
+
+    marking->toggleService(mfc1);
+    QVERIFY(!frame->isOutOfService());
+    QCOMPARE(alarms->rowCount(), 1);
+    QCOMPARE(panelCorner(mfc1), high);
+    QVERIFY(messageLogLines().contains("In service: [MFC1]"));
+}
+
+void TestAlarmDisplay::floodInStatusBar()
+{
+    QVERIFY(marking->floodMark()->isHidden());
+    QList<QObject *> sources;
+    for (int i = 0; i < 11; ++i) {
+        sources << new QObject(body);
+        alarms->raise(AlarmModel::NoAnswer, sources.last(), QString("N%1").arg(i));
+    }
+    QVERIFY(marking->floodMark()->isVisible());
+    QCOMPARE(marking->floodMark()->text(), "Alarm flood");
 }
 
 QTEST_MAIN(TestAlarmDisplay)
