@@ -36,7 +36,7 @@ AlarmRecorder::AlarmRecorder(Plant *plant, AlarmHistory *history, AlarmPrioritie
 
 AlarmRecorder::~AlarmRecorder()
 {
-    history->saveListed(list);
+    history->saveListed(kept ? kept() : list);
 }
 
 bool AlarmRecorder::transitionOf(const AlarmChange &change, const AlarmPriorities &priorities,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QObject>
 
@@ -29,6 +31,12 @@ public:
     static QString logText(const AlarmChange &change);
     // The listed alarms, each as its last step.
     const QList<AlarmTransition> &listed() const { return list; }
+    // Where the list to keep for the next start comes from, when the alarm
+    // list knows more than the changes told (the alarms of the run before).
+    void keepListFrom(std::function<QList<AlarmTransition>()> listedNow)
+    {
+        kept = std::move(listedNow);
+    }
 
 private:
     void record(const AlarmChange &change);
@@ -37,4 +45,5 @@ private:
     AlarmHistory *history;
     AlarmPriorities priorities;
     QList<AlarmTransition> list;
+    std::function<QList<AlarmTransition>()> kept;
 };

@@ -163,6 +163,7 @@ int main(int argc, char *argv[])
     AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory,
                                 body.alarmList()->alarmPriorities());
     recordAlarms(body, alarmHistory);
+    alarmRecorder.keepListFrom([&body] { return body.alarmList()->listed(); });
     AlarmMenu alarmMenu(&body, &alarmHistory);
     startBus(body);
     return application.exec();
