@@ -28,6 +28,17 @@ void LogFile::append(const QString &fileName, const QString &line, const QString
 
 void LogFile::keep(const QString &fileName, const QString &line, const QString &header)
 {
+    keepUtf8(fileName, line.toUtf8(), header.toUtf8());
+}
+
+void LogFile::appendUtf8(const QString &fileName, const QByteArray &line, const QByteArray &header)
+{
+    keepUtf8(fileName, line, header);
+    flush();
+}
+
+void LogFile::keepUtf8(const QString &fileName, const QByteArray &line, const QByteArray &header)
+{
     pending.append(Line{fileName, header, line});
     if (counts[fileName]++ == 0)
         files.append(fileName);
@@ -127,7 +138,7 @@ qsizetype LogFile::writeLines(QFile &file, const QList<qsizetype> &mine, bool fr
 {
     const auto bytes = [&](qsizetype k) {
         const Line &line = pending.at(mine.at(k));
-        return (fresh ? line.header + line.text : line.text).toUtf8();
+        return fresh ? line.header + line.text : line.text;
     };
     qsizetype done = 0;
     while (done < mine.size()) {
@@ -142,7 +153,7 @@ qsizetype LogFile::writeLines(QFile &file, const QList<qsizetype> &mine, bool fr
         }
         qsizetype end = done + 1;
         for (; done > 0 && end < mine.size(); ++end) {
-            const QByteArray next = pending.at(mine.at(end)).text.toUtf8();
+            const QByteArray &next = pending.at(mine.at(end)).text;
             if (!fits(size, chunk.size() + next.size()))
                 break;
             chunk += next;

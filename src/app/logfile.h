@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     // As append(), but the line waits for the next flush(): lines that arrive
     // together then cost one open and one write.
     void keep(const QString &fileName, const QString &line, const QString &header = QString());
+    // The same with the line's bytes (UTF-8), for a writer that keeps its line as bytes.
+    void appendUtf8(const QString &fileName, const QByteArray &line, const QByteArray &header);
+    void keepUtf8(const QString &fileName, const QByteArray &line, const QByteArray &header);
     void flush();
     qsizetype pendingCount() const { return pending.size(); }
     // A file is moved to NAME.1 (NAME.1 to NAME.2, and so on, the oldest of
@@ -40,8 +44,8 @@ private:
     struct Line
     {
         QString fileName;
-        QString header;
-        QString text;
+        QByteArray header;
+        QByteArray text;
     };
 
     qsizetype writeFile(const QString &fileName);

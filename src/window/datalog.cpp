@@ -1,7 +1,5 @@
 #include "window/datalog.h"
 
-#include <cstring>
-
 #include <QDateTime>
 #include <QTime>
 
@@ -19,12 +17,6 @@ qint64 secondOf(qint64 msecsSinceEpoch)
     return msecsSinceEpoch >= 0 ? msecsSinceEpoch / 1000 : -((999 - msecsSinceEpoch) / 1000);
 }
 
-bool sameBits(double a, double b)
-{
-    // A NaN never equals itself, yet its text stays the same.
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 } // namespace
 
 void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes, qint64 msecsSinceEpoch,
@@ -35,45 +27,40 @@ void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes, qint6
     takeSecond(nodeName, msecsSinceEpoch);
     // 64-bit seconds: the same digits as a 32-bit count until 2038, and no wrap after it.
     // Before 1970 the count is cut toward zero, not down to the second taken.
-    QString line = QString::number(msecsSinceEpoch >= 0 ? second : msecsSinceEpoch / 1000);
-    line.reserve(line.size() + 16 * flows.size() + 2 * valves.size() + secondStamp.size() + 8);
-    for (Flow &flow : flows) {
-        const double shown = flow.controller->displayedFlow();
-        if (!sameBits(shown, flow.shown)) {
-            flow.shown = shown;
-            flow.column = columnFor(shown);
-        }
-        line += QLatin1Char('\t') + flow.column;
-    }
-    for (const aNode *valve : std::as_const(valves))
-        line += valve->isOn() ? QLatin1String("\t1") : QLatin1String("\t0");
-    line += QLatin1Char('\t') + secondStamp +
-            QTime::fromMSecsSinceStartOfDay(int(msecsSinceEpoch - second * 1000))
-                .toString(millisecondFormat) +
-            QLatin1Char('\n');
+    row.setSeconds(msecsSinceEpoch >= 0 ? second : msecsSinceEpoch / 1000);
+    for (qsizetype i = 0; i < controllers.size(); ++i)
+        row.setFlow(i, controllers.at(i)->displayedFlow());
+    for (qsizetype i = 0; i < valves.size(); ++i)
+        row.setValve(i, valves.at(i)->isOn());
+    row.setStamp(secondStamp, millisecondText(int(msecsSinceEpoch - second * 1000)));
     if (held)
-        file.keep(secondFileName, line, header);
+        file.keepUtf8(secondFileName, row.line(), header);
     else
-        file.append(secondFileName, line, header);
+        file.appendUtf8(secondFileName, row.line(), header);
 }
 
 // Controllers first, then valves, each in the order of nodes: the column order
 // of header and data lines.
 void DataLog::takeColumns(const QList<aNode *> &nodes)
 {
-    header = QStringLiteral("#Time");
+    QString text = QStringLiteral("#Time");
+    QList<double> flows;
+    QList<bool> states;
     for (const aNode *node : nodes)
         if (const aMFC *controller = node->asMfc()) {
-            const double shown = controller->displayedFlow();
-            flows.append(Flow{controller, shown, columnFor(shown)});
-            header += QLatin1Char('\t') + node->dispName;
+            controllers.append(controller);
+            flows.append(controller->displayedFlow());
+            text += QLatin1Char('\t') + node->dispName;
         }
     for (const aNode *node : nodes)
         if (node->asValve()) {
             valves.append(node);
-            header += QLatin1Char('\t') + node->dispName;
+            states.append(node->isOn());
+            text += QLatin1Char('\t') + node->dispName;
         }
-    header += QLatin1Char('\n');
+    text += QLatin1Char('\n');
+    header = text.toUtf8();
+    row = DataLogRow(flows, states);
     columnsTaken = true;
 }
 
@@ -87,13 +74,18 @@ void DataLog::takeSecond(const QString &nodeName, qint64 msecsSinceEpoch)
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(wanted * 1000);
     secondFileName = nodeName + QLatin1Char('-') +
                      local.date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
-    secondStamp = local.toString(secondFormat);
+    secondStamp = local.toString(secondFormat).toUtf8();
     secondNodeName = nodeName;
     second = wanted;
     secondTaken = true;
 }
 
-QString DataLog::columnFor(double shown)
+const QByteArray &DataLog::millisecondText(int millisecond)
 {
-    return QStringLiteral("%1").arg(shown);
+    if (milliseconds.isEmpty())
+        milliseconds.resize(1000);
+    QByteArray &text = milliseconds[millisecond];
+    if (text.isEmpty())
+        text = QTime::fromMSecsSinceStartOfDay(millisecond).toString(millisecondFormat).toUtf8();
+    return text;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include "app/logfile.h"
+#include "window/datalogrow.h"
 
 class aMFC;
 class aNode;
@@ -20,30 +22,23 @@ public:
     void flush() { file.flush(); }
 
 private:
-    // A controller's column, kept until its shown flow changes: a record
-    // follows every reported flow, and in a large plant most columns are
-    // those of controllers that did not change.
-    struct Flow
-    {
-        const aMFC *controller = nullptr;
-        double shown = 0;
-        QString column;
-    };
-
     void takeColumns(const QList<aNode *> &nodes);
     void takeSecond(const QString &nodeName, qint64 msecsSinceEpoch);
-    static QString columnFor(double shown);
+    const QByteArray &millisecondText(int millisecond);
 
     LogFile file;
     bool columnsTaken = false;
-    QString header;
-    QList<Flow> flows;
+    QByteArray header;
+    QList<const aMFC *> controllers;
     QList<const aNode *> valves;
+    DataLogRow row;
+    // Qt's text for each millisecond of a second, made when first needed.
+    QList<QByteArray> milliseconds;
 
     // The second the texts below belong to.
     bool secondTaken = false;
     qint64 second = 0;
     QString secondNodeName;
     QString secondFileName;
-    QString secondStamp;
+    QByteArray secondStamp;
 };
