@@ -1,5 +1,7 @@
 #include "link/smsg.h"
 
+#include <charconv>
+
 #include "link/commandtable.h"
 
 namespace {
@@ -59,7 +61,46 @@ int cut(QStringView line, Pieces &piece)
                                        : SMsg::Command;
 }
 
+// Longer texts are rare enough to be left to Qt.
+constexpr qsizetype longestPlain = 32;
+
+// Copies a plain decimal ([-]digits[.digits], a digit at least) into `out`.
+bool copyPlainDecimal(QStringView text, char *out)
+{
+    if (text.isEmpty() || text.size() > longestPlain)
+        return false;
+    bool dot = false;
+    bool digit = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !dot)
+            dot = true;
+        else if (!(c == u'-' && i == 0))
+            return false;
+        out[i] = char(c);
+    }
+    return digit;
+}
+
 } // namespace
+
+double SMsg::number(QStringView text, bool *ok)
+{
+    char plain[longestPlain];
+    double value = 0;
+    if (copyPlainDecimal(text, plain)) {
+        const char *end = plain + text.size();
+        const std::from_chars_result read = std::from_chars(plain, end, value);
+        if (read.ec == std::errc() && read.ptr == end) {
+            if (ok)
+                *ok = true;
+            return value;
+        }
+    }
+    return text.toDouble(ok);
+}
 
 int SMsg::parse(const QString &rawLine)
 {

@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include "link/commandtable.h"
 
@@ -14,6 +15,10 @@ public:
 
     int parse(const QString &line);
     void lookupCmdId();
+
+    // A number in a line: the double and the verdict of QString::toDouble(),
+    // plain decimals ("-12.5", "100") read without it.
+    static double number(QStringView text, bool *ok = nullptr);
 
     QString from;
     QString fromNode;

@@ -1,7 +1,35 @@
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+
+#include <QRandomGenerator>
+
 #include "link/commandtable.h"
 #include "link/smsg.h"
+
+namespace {
+
+// The same bits, or both not a number; and the same verdict.
+QString differenceFromQt(const QString &text)
+{
+    bool ok = false;
+    bool qtOk = false;
+    const double value = SMsg::number(text, &ok);
+    const double qt = text.toDouble(&qtOk);
+    const bool same =
+        (std::isnan(value) && std::isnan(qt)) || std::memcmp(&value, &qt, sizeof value) == 0;
+    if (same && ok == qtOk)
+        return QString();
+    return QStringLiteral("[%1]: %2 (%3) against Qt's %4 (%5)")
+        .arg(text)
+        .arg(value, 0, 'g', 17)
+        .arg(ok)
+        .arg(qt, 0, 'g', 17)
+        .arg(qtOk);
+}
+
+} // namespace
 
 class TestSMsg : public QObject
 {
@@ -14,6 +42,9 @@ private slots:
     void lookupCmdId_data();
     void lookupCmdId();
     void travelsAsMetaType();
+    void numberIsQtsReading_data();
+    void numberIsQtsReading();
+    void numberIsQtsReadingOfGeneratedTexts();
 };
 
 void TestSMsg::parse_data()
@@ -178,6 +209,64 @@ void TestSMsg::travelsAsMetaType()
     const QVariant copy = QVariant::fromValue(msg);
     QCOMPARE(copy.metaType(), type);
     QCOMPARE(copy.value<SMsg>().paramList, msg.paramList);
+}
+
+void TestSMsg::numberIsQtsReading_data()
+{
+    QTest::addColumn<QString>("text");
+    const char *const texts[] = {// What nodes send.
+                                 "0", "12.5", "-3.25", "100", "0.0", "4.5", "1", "20", "-0", "-0.0",
+                                 "007", "5.", ".5", "-.5", "0.1", "0.30000000000000004",
+                                 "123456789012345678901234567890", "9007199254740993",
+                                 "1.7976931348623157", "0.000000000000000000000000000001",
+                                 // Forms left to Qt.
+                                 "+5", "1e5", "1E-5", "-2.5e+300", "1e400", "-1e400", "1e-400",
+                                 "nan", "NaN", "inf", "-inf", "+inf", "infinity", " 12.5", "12.5 ",
+                                 "\t7", "1234567890123456789012345678901234", "0x10", "1e", "e5",
+                                 // Refused.
+                                 "", "-", ".", "-.", "1.2.3", "1,5", "1 000", "12abc", "--1", "1-",
+                                 "..5", "5..", "abc", "1e5e5", "\x01"};
+    for (const char *text : texts)
+        QTest::newRow(text) << QString::fromUtf8(text);
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662");
+    QTest::newRow("full-width digits") << QStringLiteral("\uff11\uff12.\uff15");
+    QTest::newRow("a digit and a combining mark") << QStringLiteral("1\u0301");
+    QTest::newRow("a digit beyond Latin-1 that narrows to one")
+        << QString(QChar(u'1' + 0x100)) + QStringLiteral("2");
+}
+
+void TestSMsg::numberIsQtsReading()
+{
+    QFETCH(QString, text);
+    QCOMPARE(differenceFromQt(text), QString());
+}
+
+// Plain decimals of every length up to past the fast path's, with signs,
+// dots at every place and runs of zeros, and texts of the protocol's
+// characters in any order.
+void TestSMsg::numberIsQtsReadingOfGeneratedTexts()
+{
+    QRandomGenerator random(7);
+    const QString mixed = QStringLiteral("0123456789.-+eE");
+    for (int i = 0; i < 200000; ++i) {
+        QString text;
+        const int length = 1 + random.bounded(36);
+        if (i % 4 == 3) {
+            for (int k = 0; k < length; ++k)
+                text += mixed.at(random.bounded(int(mixed.size())));
+        } else {
+            const bool zeros = random.bounded(4) == 0;
+            for (int k = 0; k < length; ++k)
+                text += QChar(u'0' + (zeros && random.bounded(3) ? 0 : random.bounded(10)));
+            if (random.bounded(2))
+                text.insert(random.bounded(int(text.size()) + 1), QLatin1Char('.'));
+            if (random.bounded(3) == 0)
+                text.prepend(QLatin1Char('-'));
+        }
+        const QString difference = differenceFromQt(text);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(difference));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSMsg)
