@@ -8,6 +8,8 @@
 struct PlantShape
 {
     QString text;
+    // A plant that is not generated has a name.
+    QString name;
     int devices = 0;
     int valves = 0;
     int mfcs = 0;

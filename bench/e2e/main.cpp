@@ -11,6 +11,7 @@
 #include "common/reporttable.h"
 #include "common/samples.h"
 #include "e2e/rig.h"
+#include "e2e/startupbench.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ int roundTrip(Rig &rig, int requests)
                                     "node")
                          .arg(n),
                      micro(samples[0].median()), micro(samples[2].median()),
-                     ReportTable::times(blockingRatio), QStringLiteral("≤ 1.3×"),
-                     ReportTable::verdict(blockingRatio <= 1.3));
+                     ReportTable::times(blockingRatio), QStringLiteral("≤ 1.15×"),
+                     ReportTable::verdict(blockingRatio <= 1.15));
     ReportTable::row(QStringLiteral("Round trip Stat, median, against an echo node on Qt's "
                                     "event loop"),
                      micro(samples[0].median()), micro(samples[1].median()),
@@ -111,56 +112,76 @@ qsizetype dataLogLines(const Rig &rig)
     return lines;
 }
 
-// Every subscriber gets the same burst at once, from the server, at its pace;
-// each one's time runs until its answer to the closing Stat arrives.
+// Sends the burst and reads until the target's answer to the closing Stat:
+// the rate at which the target took the events.
+double timeBurst(BlockingNode &device, const QByteArray &lines, const QString &target, int events,
+                 QString *error)
+{
+    const QByteArray answer = (target + ">mfcs @Stat").toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    device.write(lines);
+    for (;;) {
+        const QByteArray line = device.readLine(QDeadlineTimer(300000));
+        if (line.startsWith(answer))
+            return events / (double(clock.nsecsElapsed()) / 1e9);
+        if (line.isEmpty() && (!device.isOpen() || clock.elapsed() > 300000)) {
+            *error = target + QStringLiteral(": no answer after the burst");
+            return 0;
+        }
+    }
+}
+
+// The panel and the floor each on a server of its own, in turns: each one's
+// time runs from the first event of the burst to its answer to the closing
+// Stat, so that it measures how fast the node takes published events.
 int ingest(Rig &rig, int events)
 {
     auto device = rig.node(QStringLiteral("mfcs"));
     auto client = rig.node(QStringLiteral("client"));
-    if (!device || !client)
+    auto floorDevice = rig.floorNode(QStringLiteral("mfcs"));
+    auto floorClient = rig.floorNode(QStringLiteral("client"));
+    if (!device || !client || !floorDevice || !floorClient)
         return fail(QStringLiteral("nodes could not join"));
-    const QStringList targets{QStringLiteral("Plumvane"), QStringLiteral("echo")};
-    for (const QString &target : targets)
-        if (!rig.waitUntilAnswering(*client, target, 30000))
-            return fail(target + QStringLiteral(" does not answer"));
+    const QString panel = QStringLiteral("Plumvane");
+    const QString floor = QStringLiteral("echo");
+    if (!rig.waitUntilAnswering(*client, panel, 60000))
+        return fail(panel + QStringLiteral(" does not answer"));
+    if (!rig.waitUntilAnswering(*floorClient, floor, 30000))
+        return fail(floor + QStringLiteral(" does not answer"));
     QThread::msleep(500);
     device->drain();
+    floorDevice->drain();
 
-    const QByteArray lines = burst(rig, targets, events);
+    const QByteArray panelLines = burst(rig, {panel}, events);
+    const QByteArray floorLines = burst(rig, {floor}, events);
     const qsizetype logBefore = dataLogLines(rig);
     Samples rates[2];
     // Five rounds: a shared machine drifts by a third between single bursts.
     const int trials = 5;
-    QElapsedTimer clock;
+    QString error;
     for (int trial = 0; trial < trials; ++trial) {
-        clock.start();
-        device->write(lines);
-        bool answered[2] = {false, false};
-        while (!answered[0] || !answered[1]) {
-            const QByteArray line = device->readLine(QDeadlineTimer(300000));
-            if (line.isEmpty() && !device->isOpen())
-                return fail(QStringLiteral("the server went away"));
-            for (int t = 0; t < 2; ++t)
-                if (!answered[t] && line.startsWith((targets[t] + ">mfcs @Stat").toUtf8())) {
-                    answered[t] = true;
-                    rates[t].add(events / (double(clock.nsecsElapsed()) / 1e9));
-                }
-            if (line.isEmpty() && clock.elapsed() > 300000)
-                return fail(QStringLiteral("no answer after the burst"));
-        }
+        rates[0].add(timeBurst(*device, panelLines, panel, events, &error));
+        rates[1].add(timeBurst(*floorDevice, floorLines, floor, events, &error));
+        if (!error.isEmpty())
+            return fail(error);
     }
     const qsizetype logged = dataLogLines(rig) - logBefore;
     const double ratio = rates[1].median() / rates[0].median();
     const auto rate = [](double r) {
         return ReportTable::number(r / 1000.0) + QStringLiteral(" k/s");
     };
-    ReportTable::row(QStringLiteral("Event ingest, %1-device plant, %2 published _ChangedValue + "
-                                    "Stat (median of %3)")
-                         .arg(rig.plant().devices)
+    const PlantShape &shape = rig.plant();
+    const QString plant =
+        shape.name.isEmpty() ? QStringLiteral("%1-device plant").arg(shape.devices)
+                             : QStringLiteral("%1 (%2 devices)").arg(shape.name).arg(shape.devices);
+    ReportTable::row(QStringLiteral("Event ingest, %1, %2 published _ChangedValue + "
+                                    "Stat (median of %3), against a floor on its own server")
+                         .arg(plant)
                          .arg(events)
                          .arg(trials),
                      rate(rates[0].median()), rate(rates[1].median()), ReportTable::times(ratio),
-                     QStringLiteral("≤ 3×"), ReportTable::verdict(ratio <= 3));
+                     QStringLiteral("≤ 1.5×"), ReportTable::verdict(ratio <= 1.5));
     if (logged < qsizetype(events) * trials)
         return fail(QStringLiteral("only %1 data-log lines for %2 events")
                         .arg(logged)
@@ -293,7 +314,8 @@ int scale(const QList<int> &sizes, const QString &scratch)
 
 } // namespace
 
-// bench-e2e roundtrip [REQUESTS] | ingest [EVENTS [DEVICES]] | scale [SIZES...]
+// bench-e2e roundtrip [REQUESTS] | ingest [EVENTS [DEVICES|demo]] | scale [SIZES...] | startup
+// [SIZES...]
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -307,15 +329,27 @@ int main(int argc, char *argv[])
             sizes = {10, 100, 1000, 5000};
         return scale(sizes, QDir::tempPath());
     }
+    if (mode == QLatin1String("startup")) {
+        QList<int> sizes;
+        for (const QString &size : args.mid(2))
+            sizes << size.toInt();
+        if (sizes.isEmpty())
+            sizes = {1000, 5000};
+        QString error;
+        return StartupBench::run(sizes, 3, &error) ? 0 : fail(error);
+    }
     if (mode != QLatin1String("roundtrip") && mode != QLatin1String("ingest")) {
-        std::fprintf(
-            stderr,
-            "usage: bench-e2e roundtrip [REQUESTS] | ingest [EVENTS [DEVICES]] | scale [SIZES...]\n");
+        std::fprintf(stderr,
+                     "usage: bench-e2e roundtrip [REQUESTS] | ingest [EVENTS [DEVICES|demo]] | "
+                     "scale [SIZES...] | "
+                     "startup [SIZES...]\n");
         return 2;
     }
     Rig rig;
     QString error;
-    const int devices = args.value(3, QString::number(benchmarkPlant)).toInt();
+    // "demo": the demo's own plant.
+    const QString plant = args.value(3, QString::number(benchmarkPlant));
+    const int devices = plant == QLatin1String("demo") ? 0 : plant.toInt();
     if (!rig.start(devices, &error))
         return fail(error);
     if (mode == QLatin1String("roundtrip"))

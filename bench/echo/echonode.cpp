@@ -1,5 +1,6 @@
 #include "echo/echonode.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -39,6 +40,7 @@ void EchoNode::receive()
         start = lf + 1;
     }
     pending.remove(0, start);
+    writeRecords();
 }
 
 void EchoNode::handle(const char *line, qsizetype size)
@@ -62,6 +64,8 @@ void EchoNode::handle(const char *line, qsizetype size)
     const char *blank = gt ? static_cast<const char *>(std::memchr(gt, ' ', end - gt)) : nullptr;
     if (blank && blank + 1 < end && blank[1] == '_' && !logPath.isEmpty())
         appendToLog(line, size);
+    if (blank && blank + 1 < end && blank[1] == '_' && !recordPath.isEmpty())
+        record(line, size);
     const QByteArray reply = answerTo(line, size);
     if (!reply.isEmpty())
         socket->write(reply);
@@ -102,4 +106,51 @@ void EchoNode::appendToLog(const char *line, qsizetype size)
     if (::write(fd, record.constData(), size_t(record.size())) < 0)
         record.clear();
     ::close(fd);
+}
+
+void EchoNode::recordTo(const QString &path, qsizetype width)
+{
+    recordPath = path.toLocal8Bit();
+    // Columns of eight bytes, a stamp of 24 and the line feed.
+    recordLine = QByteArray(qMax<qsizetype>(width, 33), '0');
+    recordLine.back() = '\n';
+}
+
+// The sender's column is found by its name, its value copied in, and the
+// stamp written, as a data-log line needs.
+void EchoNode::record(const char *line, qsizetype size)
+{
+    const char *gt = static_cast<const char *>(std::memchr(line, '>', size));
+    const char *value = line + size;
+    while (value > line && value[-1] != ' ')
+        --value;
+    --value;
+    if (!gt || value < line)
+        return;
+    const qsizetype columnCount = (recordLine.size() - 25) / 8;
+    const QByteArray sender(line, gt - line);
+    auto it = columns.find(sender);
+    if (it == columns.end())
+        it = columns.insert(sender, columns.size() % columnCount);
+    const qsizetype length = qMin<qsizetype>(line + size - value - 1, 7);
+    char *column = recordLine.data() + it.value() * 8;
+    std::memcpy(column, value + 1, size_t(length));
+    std::memset(column + length, '\t', size_t(8 - length));
+    std::snprintf(recordLine.data() + recordLine.size() - 25, 25, "# %022lld",
+                  static_cast<long long>(records.size()));
+    recordLine.back() = '\n';
+    records += recordLine;
+}
+
+void EchoNode::writeRecords()
+{
+    if (records.isEmpty())
+        return;
+    const int fd = ::open(recordPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        if (::write(fd, records.constData(), size_t(records.size())) < 0)
+            records.clear();
+        ::close(fd);
+    }
+    records.clear();
 }

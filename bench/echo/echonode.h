@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -24,6 +25,11 @@ public:
     static QByteArray subscriptionLine(const QString &name, const QByteArray &subscription);
     static QByteArray answerTo(const char *line, qsizetype size);
 
+    // Each event also makes a record of `width` bytes, the sender's value in
+    // its own column and a stamp; the records of one read go to `path` in
+    // one write: the least a node can do that keeps a data-log line per event.
+    void recordTo(const QString &path, qsizetype width);
+
     void connectTo(quint16 port);
 
 signals:
@@ -34,6 +40,8 @@ private:
     void handle(const char *line, qsizetype size);
 
     void appendToLog(const char *line, qsizetype size);
+    void record(const char *line, qsizetype size);
+    void writeRecords();
 
     QString nodeName;
     QByteArray logPath;
@@ -42,4 +50,8 @@ private:
     QByteArray pending;
     QList<QByteArray> subscriptions;
     int state = 0;
+    QByteArray recordPath;
+    QByteArray recordLine;
+    QByteArray records;
+    QHash<QByteArray, qsizetype> columns;
 };

@@ -39,7 +39,7 @@ int runBlocking(const QString &name, const QStringList &keys, quint16 port,
 
 } // namespace
 
-// bench-echo NAME KEYFILE PORT [LOGFILE] [--blocking] [--subscribe FILE]
+// bench-echo NAME KEYFILE PORT [LOGFILE] [--blocking] [--subscribe FILE] [--record WIDTH FILE]
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -51,9 +51,17 @@ int main(int argc, char *argv[])
         subscriptionFile = args.at(at + 1);
         args.remove(at, 2);
     }
+    QString recordFile;
+    qsizetype recordWidth = 0;
+    const qsizetype recordAt = args.indexOf(QStringLiteral("--record"));
+    if (recordAt > 0 && recordAt + 2 < args.size()) {
+        recordWidth = args.at(recordAt + 1).toLongLong();
+        recordFile = args.at(recordAt + 2);
+        args.remove(recordAt, 3);
+    }
     if (args.size() != 4 && args.size() != 5) {
         std::fprintf(stderr, "usage: bench-echo NAME KEYFILE PORT [LOGFILE] [--blocking] "
-                             "[--subscribe FILE]\n");
+                             "[--subscribe FILE] [--record WIDTH FILE]\n");
         return 2;
     }
     const QList<QByteArray> subscriptions = readSubscriptions(subscriptionFile);
@@ -62,6 +70,8 @@ int main(int argc, char *argv[])
                            subscriptions);
     EchoNode node(args.at(1), readKeyFile(args.at(2)), args.value(4));
     node.subscribe(subscriptions);
+    if (!recordFile.isEmpty())
+        node.recordTo(recordFile, recordWidth);
     QObject::connect(&node, &EchoNode::finished, &app, &QCoreApplication::exit);
     node.connectTo(args.at(3).toUShort());
     return app.exec();
