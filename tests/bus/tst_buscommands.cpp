@@ -1,6 +1,6 @@
 // Commands from the bus: answered where the asker waits, journaled, refused
-// when malformed, not taken at all when off, and kept from unnamed users by
-// the demo's broker access rules.
+// when malformed, neither taken nor subscribed to when off, and kept from
+// unnamed users by the demo's broker access rules.
 #include <QtTest>
 
 #include "busfixture.h"
@@ -17,6 +17,8 @@ private slots:
     void malformedCommandsRefused_data();
     void malformedCommandsRefused();
     void offTakesNothing();
+    void offSubscribesToNothingButRebirth_data();
+    void offSubscribesToNothingButRebirth();
     void aclKeepsAnUnnamedUserOut();
 
 private:
@@ -140,6 +142,38 @@ void TestBusCommands::offTakesNothing()
     QTest::qWait(300);
     QVERIFY(asked.isEmpty());
     QVERIFY(asker.messages("plumvane/test/reply/CH1").isEmpty());
+}
+
+void TestBusCommands::offSubscribesToNothingButRebirth_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("filters");
+    QTest::newRow("json") << "json" << QStringList();
+    QTest::newRow("sparkplug") << "sparkplug" << QStringList{"spBv1.0/plumvane/NCMD/Plumvane"};
+}
+
+void TestBusCommands::offSubscribesToNothingButRebirth()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, filters);
+    MosquittoProcess broker;
+    MosquittoProcess::Options brokerOptions;
+    brokerOptions.extra = "log_type subscribe\n";
+    QVERIFY(broker.start(brokerOptions));
+    auto bridge = startBridge(broker, {{"MQTT_FORMAT", format}});
+    QVERIFY(bridge);
+    // A subscription of our own after the panel's shows that the broker logged them all.
+    MqttProbe::Options options;
+    options.port = broker.port();
+    MqttProbe marker(options);
+    QVERIFY(marker.connectAndSubscribe({"marker/topic"}));
+    QTRY_VERIFY(broker.log().contains(" marker/topic"));
+    QStringList made;
+    const QRegularExpression subscription(QStringLiteral("^\\d+: Plumvane \\d (\\S+)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto it = subscription.globalMatch(broker.log()); it.hasNext();)
+        made << it.next().captured(1);
+    QCOMPARE(made, filters);
 }
 
 void TestBusCommands::aclKeepsAnUnnamedUserOut()
