@@ -643,14 +643,6 @@ Qt %2
         <translation>確認する</translation>
     </message>
     <message>
-        <source>Name</source>
-        <translation>名前</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>パスワード</translation>
-    </message>
-    <message>
         <source>The second person must be another user</source>
         <translation>2人目は別のユーザーでなければなりません</translation>
     </message>
@@ -694,6 +686,17 @@ Run the demo plant, or open a configuration file?</source>
     <message>
         <source>Configuration files (*.cfg);;All files (*)</source>
         <translation>設定ファイル (*.cfg);;すべてのファイル (*)</translation>
+    </message>
+</context>
+<context>
+    <name>CredentialsForm</name>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
     </message>
 </context>
 <context>
@@ -894,14 +897,6 @@ Run the demo plant, or open a configuration file?</source>
     <message>
         <source>Log In</source>
         <translation>ログイン</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>名前</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>パスワード</translation>
     </message>
     <message>
         <source>Wrong name or password</source>

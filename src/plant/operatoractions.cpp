@@ -46,7 +46,8 @@ ActionResult OperatorActions::allow(const OperatorAction &action)
 ActionResult OperatorActions::run(const OperatorAction &action, const CarryOut &carryOut)
 {
     ActionResult allowed = allow(action);
-    if (allowed.outcome == ActionResult::Refused && holder) {
+    // Nobody is asked to confirm what could not be sent.
+    if (allowed.outcome == ActionResult::Refused && holder && !(link && link->isDown())) {
         const QString waiting = holder(action, carryOut);
         if (!waiting.isEmpty())
             allowed = {ActionResult::Waiting, waiting, QString()};

@@ -1,27 +1,16 @@
 #include "access/widgets/confirmationdialog.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "access/accesscontrol.h"
 #include "access/usersession.h"
-
-namespace {
-
-int minutesLeft(qint64 ms)
-{
-    return static_cast<int>((ms + 59999) / 60000);
-}
-
-} // namespace
+#include "access/widgets/credentialsform.h"
 
 ConfirmationDialog::ConfirmationDialog(AccessControl *control, const QString &what, QWidget *parent)
-    : QDialog(parent), control(control), nameEdit(new QLineEdit(this)),
-      passwordEdit(new QLineEdit(this)), messageLabel(new QLabel(this))
+    : QDialog(parent), control(control), credentials(new CredentialsForm(this))
 {
     setWindowTitle(tr("Confirmation"));
     auto *question = new QLabel(tr("%1 needs a second person: an operator or an engineer other "
@@ -30,11 +19,6 @@ ConfirmationDialog::ConfirmationDialog(AccessControl *control, const QString &wh
                                 this);
     question->setObjectName(QStringLiteral("question"));
     question->setWordWrap(true);
-    nameEdit->setObjectName(QStringLiteral("name"));
-    passwordEdit->setObjectName(QStringLiteral("password"));
-    passwordEdit->setEchoMode(QLineEdit::Password);
-    messageLabel->setObjectName(QStringLiteral("message"));
-    messageLabel->setWordWrap(true);
     setMinimumWidth(360);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -42,42 +26,35 @@ ConfirmationDialog::ConfirmationDialog(AccessControl *control, const QString &wh
     connect(buttons, &QDialogButtonBox::accepted, this, &ConfirmationDialog::tryConfirm);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *form = new QFormLayout;
-    form->addRow(tr("Name"), nameEdit);
-    form->addRow(tr("Password"), passwordEdit);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(question);
-    layout->addLayout(form);
-    layout->addWidget(messageLabel);
+    layout->addWidget(credentials);
     layout->addWidget(buttons);
 }
 
 void ConfirmationDialog::tryConfirm()
 {
-    const QString name = nameEdit->text().trimmed();
-    const AccessControl::Confirmation result =
-        control->confirm(name, passwordEdit->text().toUtf8());
-    passwordEdit->clear();
-    switch (result) {
+    const QString name = credentials->name();
+    switch (control->confirm(name, credentials->takePassword())) {
     case AccessControl::Confirmation::Confirmed:
         confirmer = name;
-        messageLabel->clear();
+        credentials->showReason(QString());
         accept();
         return;
     case AccessControl::Confirmation::SamePerson:
-        messageLabel->setText(tr("The second person must be another user"));
-        break;
+        credentials->showReason(tr("The second person must be another user"));
+        return;
     case AccessControl::Confirmation::RoleTooLow:
-        messageLabel->setText(tr("Only an operator or an engineer may confirm"));
-        break;
+        credentials->showReason(tr("Only an operator or an engineer may confirm"));
+        return;
     case AccessControl::Confirmation::Refused:
-        messageLabel->setText(tr("Wrong name or password"));
-        break;
+        credentials->showReason(tr("Wrong name or password"));
+        return;
     case AccessControl::Confirmation::LockedOut:
-        messageLabel->setText(tr("Too many failed tries: [%1] is locked for %2 min")
-                                  .arg(name)
-                                  .arg(minutesLeft(control->session()->lockedOutForMs(name))));
-        break;
+        credentials->showReason(
+            tr("Too many failed tries: [%1] is locked for %2 min")
+                .arg(name)
+                .arg(CredentialsForm::minutesLeft(control->session()->lockedOutForMs(name))));
+        return;
     }
-    passwordEdit->setFocus();
 }

@@ -3,8 +3,7 @@
 #include <QDialog>
 
 class AccessControl;
-class QLabel;
-class QLineEdit;
+class CredentialsForm;
 
 // A second person confirms an action with name and password. Stays open
 // with the reason until a confirmation passes or the operator gives up.
@@ -23,8 +22,6 @@ private:
     void tryConfirm();
 
     AccessControl *control;
-    QLineEdit *nameEdit;
-    QLineEdit *passwordEdit;
-    QLabel *messageLabel;
+    CredentialsForm *credentials;
     QString confirmer;
 };

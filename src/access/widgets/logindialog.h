@@ -2,8 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
-class QLineEdit;
+class CredentialsForm;
 class UserSession;
 
 // "Log In...": name and password. Stays open with the reason until a log-in
@@ -19,7 +18,5 @@ private:
     void tryLogIn();
 
     UserSession *session;
-    QLineEdit *nameEdit;
-    QLineEdit *passwordEdit;
-    QLabel *messageLabel;
+    CredentialsForm *credentials;
 };
