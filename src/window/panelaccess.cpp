@@ -196,6 +196,8 @@ QString PanelAccess::hold(const OperatorAction &action, const OperatorActions::C
                 runConfirmed(action, carryOut, confirmation->confirmedBy());
             });
     dialog->show();
+    // The second person types at once, where the first one asked.
+    dialog->activateWindow();
     const QString waiting = tr("Waiting for a second person to confirm");
     emit refusedAtPanel(waiting);
     return waiting;
