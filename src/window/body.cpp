@@ -52,6 +52,7 @@ Body::~Body()
 {
     // The link outlives the window; a closed window neither retries nor answers.
     kavix->disConnect();
+    kavix->setRequestGate({});
 }
 
 void Body::createLink()

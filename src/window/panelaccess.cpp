@@ -78,6 +78,8 @@ PanelAccess::PanelAccess(AccessControl *control, OperatorActions *actions, QWidg
 
 PanelAccess::~PanelAccess()
 {
+    if (!actions)
+        return;
     actions->setHolder({});
     actions->setActor({});
 }
@@ -207,6 +209,8 @@ void PanelAccess::runConfirmed(const OperatorAction &action,
                                const OperatorActions::CarryOut &carryOut,
                                const QString &confirmedBy)
 {
+    if (!actions)
+        return;
     confirmer = confirmedBy;
     confirmedText = action.text;
     actions->run(action, carryOut);

@@ -57,7 +57,8 @@ private:
     void noteCarriedOut(const OperatorAction &action);
 
     AccessControl *control;
-    OperatorActions *actions;
+    // Part of the plant, which may go first.
+    QPointer<OperatorActions> actions;
     QWidget *window;
     QPointer<ConfirmationDialog> dialog;
     // Set while a confirmed action runs.
