@@ -627,6 +627,14 @@ Qt %2
         <source>%1 (%2 or %3)</source>
         <translation>%1 (%2 または %3)</translation>
     </message>
+    <message>
+        <source>&amp;Link</source>
+        <translation>接続(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Reconnect &amp;Now</source>
+        <translation>今すぐ再接続(&amp;N)</translation>
+    </message>
 </context>
 <context>
     <name>ConfirmationDialog</name>
@@ -848,6 +856,14 @@ Run the demo plant, or open a configuration file?</source>
         <source>disconnected from %1</source>
         <translation>%1 から切断</translation>
     </message>
+    <message>
+        <source>Server %1</source>
+        <translation>サーバー %1</translation>
+    </message>
+    <message>
+        <source>disconnected, next attempt in %1 s</source>
+        <translation>切断、次の接続試行まで %1 秒</translation>
+    </message>
 </context>
 <context>
     <name>LiveTrendWindow</name>
@@ -890,6 +906,10 @@ Run the demo plant, or open a configuration file?</source>
     <message>
         <source>60 minutes</source>
         <translation>60 分</translation>
+    </message>
+    <message>
+        <source>Live trend, %1</source>
+        <translation>ライブトレンド、%1</translation>
     </message>
 </context>
 <context>
@@ -1394,6 +1414,10 @@ Run the demo plant, or open a configuration file?</source>
     <message>
         <source>Cannot write %1.</source>
         <translation>%1 に書き込めません。</translation>
+    </message>
+    <message>
+        <source>Flow (%1)</source>
+        <translation>流量 (%1)</translation>
     </message>
 </context>
 <context>

@@ -49,7 +49,7 @@ void recordAlarms(Body &body, AlarmHistory &history)
     QObject::connect(alarms->outOfServiceList(), &OutOfServiceList::transition, &history,
                      &AlarmHistory::record);
     QObject::connect(&history, &AlarmHistory::unavailable, &body, [&body](const QString &why) {
-        body.statusBar()->showMessage(AlarmHistory::unavailableText(why));
+        body.showStatusMessage(AlarmHistory::unavailableText(why));
     });
     body.alarmMarking()->setHistory(&history);
     history.open();
@@ -156,8 +156,7 @@ int main(int argc, char *argv[])
         // In English: the reason must be readable too.
         const QString why = QStringLiteral(
             "No installed font has the Japanese characters: the panel is shown in English");
-        logMessage(why);
-        body.statusBar()->showMessage(why);
+        body.showStatusMessage(why);
     }
     AlarmHistory alarmHistory(alarmHistoryOptions());
     AlarmRecorder alarmRecorder(body.plantModel(), &alarmHistory,

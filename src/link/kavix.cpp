@@ -92,6 +92,7 @@ bool Kavix::connectToServer()
     connect(tcp, &QTcpSocket::connected, this,
             [connecting] { connecting->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     handshakeTimer->start(handshakeLimitMs);
+    emit attemptStarted();
     tcp->connectToHost(serverHost, kavixPortNumber(serverPort), QIODevice::ReadWrite,
                        QAbstractSocket::AnyIPProtocol);
     return true;
@@ -113,6 +114,14 @@ bool Kavix::isLinked() const
 int Kavix::retryInterval() const
 {
     return retryTimer->isActive() ? retryTimer->interval() : 0;
+}
+
+void Kavix::reconnectNow()
+{
+    if (!wanted || tcp)
+        return;
+    retryTimer->stop();
+    connectToServer();
 }
 
 bool Kavix::allowAction(const QString &action)
@@ -184,6 +193,7 @@ void Kavix::scheduleRetry()
         return;
     qDebug().noquote() << "link: next attempt at" << serverText() << "in" << retryDelayMs << "ms";
     retryTimer->start(retryDelayMs);
+    emit retryScheduled(retryDelayMs);
     retryDelayMs = qMin(retryDelayMs * 2, retryLimitMs);
 }
 

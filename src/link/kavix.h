@@ -41,6 +41,9 @@ public:
     bool isLinked() const;
     // The wait before the next attempt, in ms; 0 when none is due.
     int retryInterval() const;
+    // Tries at once when the link is down and no attempt is under way;
+    // the back-off goes on from where it stood.
+    void reconnectNow();
     // Answers dropped because their requester had too many waiting, since the start.
     int droppedAnswers() const { return dropped; }
     qsizetype waitingAnswerBytes() const { return answers.bytes(); }
@@ -78,6 +81,10 @@ signals:
     void ready();
     // A connection or an attempt at one has ended.
     void disconnected();
+    // An attempt to connect has begun.
+    void attemptStarted();
+    // The next attempt follows in ms.
+    void retryScheduled(int ms);
     // The socket failed (refused, lost, ...); reason in the socket's words.
     void linkError(const QString &reason);
     // An established link has ended; ready() follows when it is back.

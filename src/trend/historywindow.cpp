@@ -28,6 +28,7 @@ HistoryWindow::HistoryWindow(const TrendLog &trendLog, QWidget *parent)
         text += QStringLiteral("; ") + log.errorText;
     infoLabel->setText(text);
     trendView->setZoomable(true);
+    trendView->setTitle(log.title());
     trendView->setData(log.flows, {}, log.valves, log.lastMsecs);
     showWholeLog();
     connect(wholeButton, &QPushButton::clicked, this, &HistoryWindow::showWholeLog);

@@ -1,5 +1,7 @@
 #include "trend/livetrendwindow.h"
 
+#include <QDateTime>
+
 #include "trend/livetrends.h"
 
 namespace {
@@ -33,6 +35,8 @@ void LiveTrendWindow::refresh()
 {
     // Paused, the chart stays where it stood, whatever its span.
     const qint64 now = paused ? pausedAt : trends->now();
+    trendView->setTitle(
+        tr("Live trend, %1").arg(QDateTime::fromMSecsSinceEpoch(now).date().toString(Qt::ISODate)));
     trendView->setData(trends->flows(), trends->setValues(), trends->valves(), now);
     trendView->setRange(now - spanMsecs(), now);
 }

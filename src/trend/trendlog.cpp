@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include "trend/datalogreader.h"
 
 namespace {
@@ -61,4 +65,22 @@ bool TrendLog::load(const QString &logPath, const QStringList &knownValves)
     flows = columns.first(firstValve);
     valves = columns.sliced(firstValve);
     return errorText.isEmpty();
+}
+
+QString TrendLog::title() const
+{
+    const QFileInfo file(path);
+    QDate day;
+    if (dataLines > 0) {
+        day = QDateTime::fromMSecsSinceEpoch(firstMsecs).date();
+    } else {
+        // A log without lines has its day in its name: NODE-yyyyMMdd.log.
+        static const QRegularExpression dated(QStringLiteral("(\\d{8})\\.log$"));
+        const QRegularExpressionMatch match = dated.match(file.fileName());
+        if (match.hasMatch())
+            day = QDate::fromString(match.captured(1), QStringLiteral("yyyyMMdd"));
+    }
+    if (!day.isValid())
+        return file.fileName();
+    return file.fileName() + QStringLiteral(", ") + day.toString(Qt::ISODate);
 }

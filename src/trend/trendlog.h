@@ -15,6 +15,8 @@ class TrendLog
 public:
     // False, with errorText, when the file cannot be read or is no data log.
     bool load(const QString &path, const QStringList &knownValves = QStringList());
+    // The log's file name and its day, as a picture of it is titled.
+    QString title() const;
 
     QString path;
     QString errorText;

@@ -99,6 +99,7 @@ void TrendView::createCharts()
     flows->legend()->setAlignment(Qt::AlignTop);
     flowTime = new QDateTimeAxis;
     flowAxis = new QValueAxis;
+    setFlowUnit(QStringLiteral("sccm"));
     flows->addAxis(flowTime, Qt::AlignBottom);
     flows->addAxis(flowAxis, Qt::AlignLeft);
     flowView = new QChartView(flows);
@@ -402,10 +403,37 @@ void TrendView::fitValveStrips()
     valveLanes->setLabelsFont(font);
 }
 
+void TrendView::setTitle(const QString &title)
+{
+    flows->setTitle(title);
+}
+
+QString TrendView::title() const
+{
+    return flows->title();
+}
+
+void TrendView::setFlowUnit(const QString &unit)
+{
+    flowAxis->setTitleText(tr("Flow (%1)").arg(unit));
+}
+
+QString TrendView::flowAxisTitle() const
+{
+    return flowAxis->titleText();
+}
+
+// Pictures saved one after another never overwrite each other.
+QString TrendView::proposedFileName(const QDateTime &at)
+{
+    return at.toString(QStringLiteral("'trend-'yyyyMMdd-HHmmss'.png'"));
+}
+
 void TrendView::saveImageAs()
 {
     const QString path = QFileDialog::getSaveFileName(
-        this, tr("Save Image"), QDir::current().filePath(QStringLiteral("trend.png")),
+        this, tr("Save Image"),
+        QDir::current().filePath(proposedFileName(QDateTime::currentDateTime())),
         tr("PNG images (*.png)"));
     if (path.isEmpty())
         return;

@@ -9,6 +9,7 @@ class QAreaSeries;
 class QCategoryAxis;
 class QChart;
 class QChartView;
+class QDateTime;
 class QDateTimeAxis;
 class QLineSeries;
 class QValueAxis;
@@ -32,6 +33,14 @@ public:
     void setZoomable(bool zoomable);
     // Draws the whole view offscreen at the given size.
     QImage image(QSize size);
+    // Above the chart, and so in every picture of it.
+    void setTitle(const QString &title);
+    QString title() const;
+    // The unit of the flows, named on their axis ("sccm" unless told).
+    void setFlowUnit(const QString &unit);
+    QString flowAxisTitle() const;
+    // The name "Save Image..." proposes for a picture taken at that time.
+    static QString proposedFileName(const QDateTime &at);
 
     qint64 rangeFrom() const { return from; }
     qint64 rangeTo() const { return to; }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -21,6 +23,8 @@
 #include "plant/plantdescription.h"
 #include "trend/trendmenu.h"
 #include "window/linkstatelabel.h"
+#include "window/statusfields.h"
+#include "window/statusmessage.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ Body::Body(AccessControl *accessControl) : QMainWindow(nullptr), access(accessCo
     createPanels();
     createExclusiveBox();
     buildPlant();
+    evenPanelRows();
     watchDevices();
     setupAlarms();
     new TrendMenu(this, nodes);
@@ -91,6 +96,24 @@ void Body::createPanels()
     central->addLayout(mfcPanel, panelRow("MFC_PANEL", "0"), 0);
 }
 
+// Panels side by side are as high as the highest of them, with or without
+// timer fields; their contents stay at the top.
+void Body::evenPanelRows()
+{
+    for (QGridLayout *grid : {valvePanel, mfcPanel}) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget *panel = grid->itemAt(i)->widget();
+            if (!panel)
+                continue;
+            QSizePolicy policy = panel->sizePolicy();
+            policy.setVerticalPolicy(QSizePolicy::Preferred);
+            panel->setSizePolicy(policy);
+            if (panel->layout())
+                panel->layout()->setAlignment(Qt::AlignTop);
+        }
+    }
+}
+
 int Body::panelRow(const char *key, const char *defaultRow)
 {
     return config.value(QLatin1String(key), QLatin1String(defaultRow)).toInt();
@@ -112,6 +135,14 @@ void Body::fitToScreen()
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
     available.adjust(0, 0, -2 * border, -titleBar - 2 * border);
+    // A panel area that scrolls one way needs the room of that scroll bar
+    // the other way, or it scrolls both ways where the screen had room.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PanelArea);
+    const bool tooHigh = wanted.height() > available.height();
+    if (wanted.width() > available.width())
+        wanted.rheight() += scrollBar;
+    if (tooHigh)
+        wanted.rwidth() += scrollBar;
     wanted = wanted.boundedTo(available.size()).expandedTo(minimumSize());
     resize(wanted);
 }
@@ -130,10 +161,38 @@ void Body::showLinkState()
 {
     // Permanent widgets keep their place on the right; temporary messages
     // take the room on the left.
-    statusbar->addPermanentWidget(new LinkStateLabel(kavix));
+    statusMessage = new StatusMessage;
+    statusbar->addWidget(statusMessage, 1);
+    linkState = new LinkStateLabel(kavix);
+    statusbar->addPermanentWidget(linkState);
+    new StatusFields(statusbar, statusMessage);
+    // The link writes what was not sent to the message log itself.
     connect(kavix, &Kavix::actionNotSent, this, [this] {
-        statusbar->showMessage(tr("Not sent: no link to the server"), notSentMessageMs);
+        statusMessage->showMessage(tr("Not sent: no link to the server"), notSentMessageMs);
     });
+    createLinkMenu();
+}
+
+// Waiting out the back-off is no help to an operator who knows the server is back.
+void Body::createLinkMenu()
+{
+    auto *menu = new QMenu(tr("&Link"), menubar);
+    menu->setObjectName(QStringLiteral("menuLink"));
+    menubar->insertMenu(menuHelp->menuAction(), menu);
+    QAction *now = menu->addAction(tr("Reconnect &Now"));
+    now->setObjectName(QStringLiteral("actionReconnectNow"));
+    now->setEnabled(false);
+    connect(now, &QAction::triggered, kavix, &Kavix::reconnectNow);
+    connect(kavix, &Kavix::ready, now, [now] { now->setEnabled(false); });
+    connect(kavix, &Kavix::disconnected, now, [now] { now->setEnabled(true); });
+}
+
+// Shown in the room the fields leave, elided there, whole in its tooltip
+// and in the message log.
+void Body::showStatusMessage(const QString &text, int timeoutMs)
+{
+    logMessage(text);
+    statusMessage->showMessage(text, timeoutMs);
 }
 
 void Body::buildPlant()

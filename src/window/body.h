@@ -21,6 +21,8 @@ class ConfigProblemsWindow;
 class AlarmModel;
 class GView;
 class Kavix;
+class LinkStateLabel;
+class StatusMessage;
 class QGridLayout;
 class QMessageBox;
 class TimedActionsDialog;
@@ -55,6 +57,11 @@ public:
     // The typed state of the plant and its stream of changes.
     Plant *plantModel() const { return plantState; }
     AccessControl *accessControl() const { return access; }
+    LinkStateLabel *linkStateLabel() const { return linkState; }
+    StatusMessage *statusMessageField() const { return statusMessage; }
+    // A temporary message for the status bar, also written to the message
+    // log; it goes after timeoutMs, or stays for 0.
+    void showStatusMessage(const QString &text, int timeoutMs = 0);
 
 public slots:
     void Exit();
@@ -88,12 +95,14 @@ private:
     void drawNoConfigText(QPainter *p) const;
     void createLink();
     void createPanels();
+    void evenPanelRows();
     void createExclusiveBox();
     void closeEverything();
     void buildPlant();
     void fitToScreen();
     void watchDevices();
     void showLinkState();
+    void createLinkMenu();
     void connectCanvasAndButtons();
     void setupAlarms();
     void readAlarmSettings();
@@ -137,6 +146,8 @@ private:
     QMessageBox *aboutBox = nullptr;
     QMessageBox *unreadConfigBox = nullptr;
     ConfigProblemsWindow *problemsWindow = nullptr;
+    LinkStateLabel *linkState = nullptr;
+    StatusMessage *statusMessage = nullptr;
     QStringList configProblems;
     TimedActionsDialog *timedActions = nullptr;
     AlarmModel *alarms = nullptr;

@@ -93,7 +93,7 @@ void Body::buildMfcs(const PlantDescription &plant)
         panelCells.insert(mfc, gridCell(mfc));
         connect(mfc, &aMFC::newValue, this, &Body::record);
         connect(mfc, &aMFC::inputRefused, this,
-                [this](const QString &why) { statusbar->showMessage(why, 10000); });
+                [this](const QString &why) { showStatusMessage(why, 10000); });
     }
 }
 

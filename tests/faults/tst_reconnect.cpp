@@ -100,7 +100,7 @@ void TestReconnect::serverAndDevicesRestart()
     rig->server.kill();
     devices.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!body->link()->isLinked(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(linkText(), "disconnected from " + at(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(linkText().startsWith("disconnected, next attempt in "), 5000);
     for (aNode *n : body->plant())
         QVERIFY2(!n->isShownLive(), qPrintable(n->dispName));
     QCOMPARE(messageLogLines("Link lost").size(), 1);

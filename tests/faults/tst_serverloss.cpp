@@ -17,6 +17,7 @@
 #include "scriptedserver.h"
 #include "testnode.h"
 #include "window/body.h"
+#include "window/statusmessage.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void TestServerLoss::checkActionsRefused()
     const bool wasOpen = v1->isOn();
     v1->findChild<QPushButton *>("B")->click();
     QCOMPARE(v1->isOn(), wasOpen);
-    QCOMPARE(body->statusBar()->currentMessage(), QString("Not sent: no link to the server"));
+    QCOMPARE(body->statusMessageField()->message(), QString("Not sent: no link to the server"));
     auto *mfc = static_cast<aMFC *>(body->plant().at(6));
     const double setSV = mfc->setSV;
     mfc->findChild<QLineEdit *>("NewSetPoint")->setText("12");
@@ -151,7 +152,7 @@ void TestServerLoss::serverNotThereAtStart()
     body = new Body;
     QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(port));
     checkActionsRefused();
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("disconnected from 127.0.0.1:%1").arg(port), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("disconnected, next attempt in "), 5000);
     checkActionsRefused();
 }
 
@@ -167,8 +168,7 @@ void TestServerLoss::serverSilentAtStart()
     QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(server.port()));
     QVERIFY(server.linesStarting("").isEmpty());
     server.dropPanel();
-    QTRY_COMPARE_WITH_TIMEOUT(status(),
-                              QString("disconnected from 127.0.0.1:%1").arg(server.port()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("disconnected, next attempt in "), 5000);
 }
 
 void TestServerLoss::serverGoesAway_data()
@@ -194,7 +194,7 @@ void TestServerLoss::serverGoesAway()
         server.kill();
     else
         server.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(status(), "disconnected from " + at, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith("disconnected, next attempt in "), 5000);
     QCOMPARE(messageLogLines("Link lost").size(), 1);
     QVERIFY(messageLogLines("Link lost").contains("Link lost: " + at));
     checkActionsRefused();

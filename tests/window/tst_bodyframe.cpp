@@ -13,6 +13,7 @@
 #include "devices/anode.h"
 #include "devices/avalve.h"
 #include "devices/ticktimer.h"
+#include "window/statusmessage.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
 #include "messagelog.h"
@@ -106,13 +107,14 @@ void TestBodyFrame::menu()
 {
     Body body;
     QList<QAction *> menus = body.menuBar()->actions();
-    QCOMPARE(menus.size(), 5);
+    QCOMPARE(menus.size(), 6);
     QCOMPARE(menus.takeFirst()->menu()->objectName(), QString("menuFile"));
     QCOMPARE(menus.at(2)->menu()->objectName(), QString("menuTrends"));
     QCOMPARE(menus.first()->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->text(), QString("Alarms"));
     QCOMPARE(menus.at(1)->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->menu()->actions().first()->text(), QString("Alarm List..."));
+    QCOMPARE(menus.at(menus.size() - 2)->menu()->objectName(), QString("menuLink"));
     QCOMPARE(menus.last()->text(), QString("Help"));
     QCOMPARE(body.findChild<QPushButton *>("StopAll")->styleSheet(),
              QString("background-color: rgb(255, 128, 128);"));
@@ -292,7 +294,7 @@ void TestBodyFrame::refusedSetPointInStatusBar()
     typed->setText("-5");
     body.plant().first()->findChild<QPushButton *>("UpdateSetPoint")->click();
     QCOMPARE(typed->text(), QString());
-    QCOMPARE(body.statusBar()->currentMessage(),
+    QCOMPARE(body.statusMessageField()->message(),
              QString("M1: a negative set point is not applied"));
 }
 

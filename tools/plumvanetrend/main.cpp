@@ -78,6 +78,7 @@ struct Picture
     QSize size{1600, 900};
     QString from;
     QString to;
+    QString unit;
 };
 
 int drawPicture(const Picture &picture, bool reportSkips)
@@ -109,6 +110,8 @@ int drawPicture(const Picture &picture, bool reportSkips)
     if (to <= from)
         to = from + 60 * 1000;
     TrendView view;
+    view.setTitle(log.title());
+    view.setFlowUnit(picture.unit);
     view.setData(log.flows, {}, log.valves, log.lastMsecs);
     view.setRange(from, to);
     const QImage image = view.image(picture.size);
@@ -159,7 +162,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption toOption(QStringLiteral("to"),
                                       QStringLiteral("End at this time of the log's day."),
                                       QStringLiteral("HH:MM"));
-    parser.addOptions({pngOption, csvOption, sizeOption, fromOption, toOption});
+    const QCommandLineOption unitOption(QStringLiteral("unit"),
+                                        QStringLiteral("Unit of the flows (sccm)."),
+                                        QStringLiteral("UNIT"), QStringLiteral("sccm"));
+    parser.addOptions({pngOption, csvOption, sizeOption, fromOption, toOption, unitOption});
     parser.addPositionalArgument(QStringLiteral("LOG"),
                                  QStringLiteral("A data log (NODE-yyyyMMdd.log)."));
     if (!parser.parse(QApplication::arguments()))
@@ -181,6 +187,7 @@ int main(int argc, char *argv[])
                                     .arg(parser.value(sizeOption)));
     picture.from = parser.value(fromOption);
     picture.to = parser.value(toOption);
+    picture.unit = parser.value(unitOption);
     if (parser.isSet(csvOption)) {
         const int status = writeCsv(picture.logPath, parser.value(csvOption));
         if (status != 0 || !parser.isSet(pngOption))
