@@ -20,11 +20,11 @@ bool StatusFields::eventFilter(QObject *watched, QEvent *event)
             hold(static_cast<QChildEvent *>(event)->child());
         return false;
     }
-    if (event->type() == QEvent::Resize) {
-        auto *field = static_cast<QWidget *>(watched);
-        if (field->width() > field->minimumWidth())
-            field->setMinimumWidth(field->width());
-    }
+    auto *field = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Show)
+        keepRoomWhenHidden(field);
+    else if (event->type() == QEvent::Resize && field->width() > field->minimumWidth())
+        field->setMinimumWidth(field->width());
     return false;
 }
 
@@ -33,10 +33,17 @@ void StatusFields::hold(QObject *child)
     auto *field = qobject_cast<QWidget *>(child);
     if (!field || field == message || qobject_cast<QSizeGrip *>(field) || field->isWindow())
         return;
+    field->installEventFilter(this);
+    // A field not shown yet has no room to keep.
+    if (!field->isHidden())
+        keepRoomWhenHidden(field);
+}
+
+void StatusFields::keepRoomWhenHidden(QWidget *field)
+{
     QSizePolicy policy = field->sizePolicy();
     if (policy.retainSizeWhenHidden())
         return;
     policy.setRetainSizeWhenHidden(true);
     field->setSizePolicy(policy);
-    field->installEventFilter(this);
 }

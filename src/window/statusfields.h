@@ -20,6 +20,7 @@ public:
 
 private:
     void hold(QObject *child);
+    void keepRoomWhenHidden(QWidget *field);
 
     QStatusBar *bar;
     QWidget *message;

@@ -74,6 +74,20 @@ void TestPlumvaneTrend::drawsAndWrites()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.count(QStringLiteral("1 line(s) skipped")) == 1, qPrintable(run.err));
     QCOMPARE(QImage(png).size(), QSize(640, 400));
+    // The title names the log: a copy under another name differs at the top only.
+    const QString copy = dir.filePath(QStringLiteral("Other-20261231.log"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(log, copy));
+    const QString otherPng = dir.filePath(QStringLiteral("other.png"));
+    QCOMPARE(runTool({copy, QStringLiteral("-o"), otherPng, QStringLiteral("--size"),
+                      QStringLiteral("640x400"), QStringLiteral("--from"), QStringLiteral("12:02"),
+                      QStringLiteral("--to"), QStringLiteral("12:08")})
+                 .status,
+             0);
+    const QImage mine(png);
+    const QImage other(otherPng);
+    QVERIFY(mine.copy(0, 0, 640, 40) != other.copy(0, 0, 640, 40));
+    QCOMPARE(mine.copy(0, 200, 640, 200), other.copy(0, 200, 640, 200));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -111,7 +125,7 @@ void TestPlumvaneTrend::helpNamesTheOptions()
 {
     const Run run = runTool({QStringLiteral("--help")});
     QCOMPARE(run.status, 0);
-    for (const char *option : {"--csv", "--size", "--from", "--to", "-o"})
+    for (const char *option : {"--csv", "--size", "--from", "--to", "--unit", "-o"})
         QVERIFY2(run.out.contains(QLatin1String(option)), option);
 }
 

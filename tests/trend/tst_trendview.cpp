@@ -1,11 +1,15 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QChart>
+#include <QFileDialog>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 
+#include "trend/trendlog.h"
 #include "trend/trendview.h"
+#include "trendfixture.h"
 
 namespace {
 
@@ -39,6 +43,9 @@ class TestTrendView : public QObject
 private slots:
     void pictureHoldsEverySeriesColour();
     void legendClickHidesAController();
+    void saveImageProposesATimedName();
+    void titleNamesTheLogAndItsDay_data();
+    void titleNamesTheLogAndItsDay();
 };
 
 void TestTrendView::pictureHoldsEverySeriesColour()
@@ -89,6 +96,78 @@ void TestTrendView::legendClickHidesAController()
     emit markers.at(1)->clicked();
     image = view.image(QSize(800, 500));
     QVERIFY(pixelsOf(image, TrendView::flowColor(1)) > 500);
+}
+
+// One picture after another, never over the last one.
+void TestTrendView::saveImageProposesATimedName()
+{
+    QCOMPARE(TrendView::proposedFileName(QDateTime(QDate(2026, 12, 31), QTime(9, 5, 7))),
+             QString("trend-20261231-090507.png"));
+
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    TrendView view;
+    view.setTitle("Plumvane-20261231.log, 2026-12-31");
+    view.resize(500, 300);
+    view.show();
+    QString proposed;
+    const QString saved = dir.filePath("saved.png");
+    QTimer::singleShot(0, &view, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        proposed = dialog->selectedFiles().value(0);
+        dialog->selectFile(saved);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    view.saveImageAs();
+    QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    QVERIFY2(QRegularExpression("^trend-\\d{8}-\\d{6}\\.png$")
+                 .match(QFileInfo(proposed).fileName())
+                 .hasMatch(),
+             qPrintable(proposed));
+    QCOMPARE(QImage(saved).size(), view.size());
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+}
+
+void TestTrendView::titleNamesTheLogAndItsDay_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("title");
+    const QByteArray header = headerLine({"MFC1", "V1"});
+    QTest::newRow("lines") << "Plumvane-20261230.log" << header + dataLine(noon(), {"2", "1"})
+                           << "Plumvane-20261230.log, 2026-12-31";
+    QTest::newRow("no lines, dated name")
+        << "Plumvane-20261230.log" << header << "Plumvane-20261230.log, 2026-12-30";
+    QTest::newRow("no lines, other name") << "copy.log" << header << "copy.log";
+}
+
+// The picture says what it shows: the log, its day and the flows' unit.
+void TestTrendView::titleNamesTheLogAndItsDay()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(path, content));
+    TrendLog log;
+    log.load(path);
+    QCOMPARE(log.title(), title);
+
+    TrendView view;
+    QCOMPARE(view.flowAxisTitle(), QString("Flow (sccm)"));
+    view.setFlowUnit("slm");
+    QCOMPARE(view.flowAxisTitle(), QString("Flow (slm)"));
+    view.setTitle(log.title());
+    view.setData(log.flows, {}, log.valves, log.lastMsecs);
+    view.setRange(noon() - 60000, noon() + 60000);
+    const QImage withTitle = view.image(QSize(400, 300));
+    view.setTitle(QString());
+    const QImage withoutTitle = view.image(QSize(400, 300));
+    // The title takes a band at the top of the picture.
+    QVERIFY(withTitle.copy(0, 0, 400, 40) != withoutTitle.copy(0, 0, 400, 40));
 }
 
 QTEST_MAIN(TestTrendView)

@@ -177,6 +177,8 @@ void TestTrendWindows::historyCountsSkippedLines()
     QVERIFY(history->info().startsWith(QStringLiteral("2 data lines")));
     QCOMPARE(history->view()->rangeFrom(), t);
     QVERIFY(history->windowTitle().contains(QStringLiteral("Other-20261230.log")));
+    // Titled by its data's day, whatever the file is called.
+    QCOMPARE(history->view()->title(), QStringLiteral("Other-20261230.log, 2026-12-31"));
     // A drag across the chart zooms in on the time axis; "Whole Log" zooms out.
     QCoreApplication::sendPostedEvents();
     QChart *chart = history->view()->flowChart();

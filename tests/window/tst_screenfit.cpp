@@ -12,6 +12,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -23,6 +26,7 @@
 #include "devices/amfc.h"
 #include "diagram/gview.h"
 #include "window/body.h"
+#include "window/statusmessage.h"
 #include "window/timedactionsdialog.h"
 
 namespace {
@@ -163,6 +167,47 @@ void settle(QWidget &window)
     window.repaint();
 }
 
+// The status bar's fields, each with its place in the bar.
+QList<QPair<QWidget *, QRect>> statusFields(QStatusBar *bar, QWidget *message)
+{
+    QList<QPair<QWidget *, QRect>> fields;
+    for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != message && !qobject_cast<QSizeGrip *>(w) && w->isVisible())
+            fields.append({w, w->geometry()});
+    }
+    return fields;
+}
+
+QRect spanOf(const QList<QPair<QWidget *, QRect>> &fields)
+{
+    QRect span;
+    for (const auto &field : fields)
+        span |= field.second;
+    return span;
+}
+
+// A panel area scrolls one way only where the window reaches the screen's
+// edge that way.
+QString wastedRoom(Body &body)
+{
+    auto *area = body.findChild<QScrollArea *>(QStringLiteral("PanelArea"));
+    const QRect screen = body.screen()->availableGeometry();
+    const QRect frame = body.frameGeometry();
+    // The window leaves room for a window manager's frame.
+    const int border = 2 * body.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int slack = border + body.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QStringList found;
+    if (area->horizontalScrollBar()->isVisible() && frame.width() < screen.width() - slack)
+        found << QStringLiteral("scrolls across in a window %1 of %2 wide")
+                     .arg(frame.width())
+                     .arg(screen.width());
+    if (area->verticalScrollBar()->isVisible() && frame.height() < screen.height() - slack)
+        found << QStringLiteral("scrolls down in a window %1 of %2 high")
+                     .arg(frame.height())
+                     .arg(screen.height());
+    return found.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class TestScreenFit : public QObject
@@ -178,6 +223,8 @@ private slots:
     void dialogs();
     void minimumSize_data() { languages_data(); }
     void minimumSize();
+    void statusFieldsStayPut_data() { languages_data(); }
+    void statusFieldsStayPut();
 
 private:
     void useLanguage(bool japanese);
@@ -240,6 +287,8 @@ void TestScreenFit::defaultSize()
              qPrintable(picture));
     QVERIFY2(wholeOnScreen(body.findChild<QPushButton *>(QStringLiteral("StopAll"))),
              qPrintable(picture));
+    const QString wasted = wastedRoom(body);
+    QVERIFY2(wasted.isEmpty(), qPrintable(wasted + " in " + picture));
 }
 
 // The windows the menus open, with the plant's names in them.
@@ -289,6 +338,48 @@ void TestScreenFit::minimumSize()
     QVERIFY2(body.canvas()->height() >= 8 * body.fontMetrics().height(),
              qPrintable(QString::number(body.canvas()->height())));
     QVERIFY(wholeOnScreen(body.findChild<QPushButton *>(QStringLiteral("StopAll"))));
+}
+
+// A message comes and goes beside the fields: they stay where they are and
+// look the same, and a message too long for its room is elided there.
+void TestScreenFit::statusFieldsStayPut()
+{
+    QFETCH(bool, japanese);
+    useLanguage(japanese);
+    Body body;
+    QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
+    settle(body);
+    QStatusBar *bar = body.statusBar();
+    StatusMessage *message = body.statusMessageField();
+    const auto before = statusFields(bar, message);
+    QVERIFY(!before.isEmpty());
+    const QRect span = spanOf(before);
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QImage fieldsBefore = bar->grab(span).toImage();
+    bar->grab().save(
+        QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-status-%1-x%2-before.png").arg(tag, scale));
+
+    QString text = QStringLiteral("A message longer than the room the fields leave:");
+    while (message->fontMetrics().horizontalAdvance(text) < 2 * bar->width())
+        text += QStringLiteral(" and more");
+    body.showStatusMessage(text);
+    settle(body);
+    const QString after =
+        QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-status-%1-x%2-after.png").arg(tag, scale);
+    bar->grab().save(after);
+    QCOMPARE(statusFields(bar, message), before);
+    QVERIFY2(bar->grab(span).toImage() == fieldsBefore, qPrintable(after));
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->geometry().right() < span.left(), qPrintable(after));
+    QVERIFY2(message->text().endsWith(QChar(0x2026)), qPrintable(message->text()));
+    QCOMPARE(message->toolTip(), text);
+    QVERIFY(message->fontMetrics().horizontalAdvance(message->text()) <=
+            message->contentsRect().width());
+
+    message->clearMessage();
+    settle(body);
+    QCOMPARE(statusFields(bar, message), before);
 }
 
 QTEST_MAIN(TestScreenFit)
