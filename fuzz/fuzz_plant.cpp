@@ -35,6 +35,8 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
 #include "diagram/gview.h"
 #include "fuzzsupport.h"
 #include "link/kavix.h"
@@ -107,7 +109,7 @@ void act(Body *body, const QString &line)
         body->findChild<QPushButton *>(QStringLiteral("StopAll"))->click();
     } else if (verb == QLatin1String("m")) {
         if (auto *mfc = pick<aMFC>(plant, words))
-            mfc->applySetPoint(words.mid(2).join(QLatin1Char(' ')));
+            mfc->controller()->applySetPoint(words.mid(2).join(QLatin1Char(' ')));
     } else if (verb == QLatin1String("p")) {
         editField(pick<aMFC>(plant, words), "Purge", words);
     } else if (verb == QLatin1String("o")) {
@@ -124,13 +126,13 @@ void act(Body *body, const QString &line)
         emit body->canvas()->mouseDoubleClicked(&event);
     } else if (verb == QLatin1String("T")) {
         if (auto *valve = pick<aValve>(plant, words))
-            QMetaObject::invokeMethod(valve, "actionTimeToOpen");
+            emit valve->valve()->timeToOpen();
     } else if (verb == QLatin1String("U")) {
         if (auto *valve = pick<aValve>(plant, words))
-            QMetaObject::invokeMethod(valve, "actionTimeToClose");
+            emit valve->valve()->timeToClose();
     } else if (verb == QLatin1String("F")) {
         if (auto *mfc = pick<aMFC>(plant, words))
-            QMetaObject::invokeMethod(mfc, "timeToChkFlow");
+            QMetaObject::invokeMethod(mfc->controller(), "timeToChkFlow");
     } else if (verb == QLatin1String("r")) {
         paint(body);
     }
@@ -143,17 +145,12 @@ void tearDown(Body *body)
     Kavix *kavix = body->link();
     QMessageBox *warning = body->exclusiveWarning();
     QList<aNode *> plainNodes;
-    QList<Cond *> conditions;
     for (aNode *n : body->plant()) {
-        if (n->type == Node)
+        if (n->device()->type == Node)
             plainNodes << n;
-        for (const QList<CondGroup> *groups : {&n->condToOpen, &n->condToClose})
-            for (const CondGroup &g : *groups)
-                conditions += g;
     }
     delete body;
     qDeleteAll(plainNodes);
-    qDeleteAll(conditions);
     delete warning;
     kavix->disConnect();
     delete kavix;

@@ -20,7 +20,8 @@
 #include "common/plantgenerator.h"
 #include "common/samples.h"
 #include "config/config.h"
-#include "devices/anode.h"
+#include "plant/device.h"
+#include "plant/plant.h"
 #include "diagram/chcoord.h"
 #include "diagram/diagrampainter.h"
 #include "link/kavix.h"
@@ -204,7 +205,7 @@ void ScaleRun::timeDrawing()
         config.value(QStringLiteral("DISP_WIDTH"), QStringLiteral("100")));
     const int height = DiagramPainter::worldSpan(
         config.value(QStringLiteral("DISP_HEIGHT"), QStringLiteral("100")));
-    const QList<aNode *> &nodes = body->plant();
+    const QList<Device *> &nodes = body->plantModel()->devices();
     ChCoord coord;
     QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
 
@@ -232,7 +233,7 @@ void ScaleRun::timeDrawing()
     auto at = [&](double x, double y) {
         return QPoint(int(coord.toScreenX(x)), int(coord.toScreenY(y)));
     };
-    for (const aNode *n : nodes) {
+    for (const Device *n : nodes) {
         const int l = n->diagX - n->diagHalfW, r = n->diagX + n->diagHalfW;
         const int b = n->diagY - n->diagHalfH, t = n->diagY + n->diagHalfH;
         strokes.append({n->type == Valve ? 0
@@ -241,8 +242,8 @@ void ScaleRun::timeDrawing()
                         {QLine(at(l, t), at(r, t)), QLine(at(l, b), at(r, b)),
                          QLine(at(r, t), at(r, b)), QLine(at(l, t), at(l, b))}});
     }
-    for (const aNode *to : nodes) {
-        for (const aNode *from : to->upstream) {
+    for (const Device *to : nodes) {
+        for (const Device *from : to->upstream) {
             const double top = from->diagY + from->diagHalfH;
             const double bottom = to->diagY - to->diagHalfH;
             const double h = top + 0.45 * (bottom - top);

@@ -20,7 +20,8 @@
 #include "bus/plant/plantbusfeed.h"
 #include "bus/ui/busstatuslabel.h"
 #include "config/config.h"
-#include "devices/anode.h"
+#include "plant/device.h"
+#include "plant/plant.h"
 #include "procedures/sequencecheckcommand.h"
 #include "window/alarmdisplay.h"
 #include "window/alarmmodel.h"
@@ -80,9 +81,8 @@ void startBus(Body &body)
     auto *feed = new PlantBusFeed(
         body.plantModel(), bridge, flowUnit,
         [&body](int device) {
-            const QList<aNode *> &nodes = body.plant();
-            return device >= 0 && device < nodes.size() ? nodes.at(device)->nowGasText()
-                                                        : QString();
+            const Device *found = body.plantModel()->device(device);
+            return found ? found->nowGasText() : QString();
         },
         bridge);
     feed->followMessageLog(&messageLog());

@@ -11,8 +11,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
+#include "plant/controllerdevice.h"
 #include "diagram/chcoord.h"
 #include "diagram/lanestack.h"
 #include "diagram/lanesegment.h"
@@ -43,7 +42,7 @@ double spread(qsizetype count, int index)
 // Box edges in world units, in 64 bits so extreme numbers cannot overflow.
 struct Box
 {
-    explicit Box(const aNode *n)
+    explicit Box(const Device *n)
         : left(qint64(n->diagX) - n->diagHalfW), right(qint64(n->diagX) + n->diagHalfW),
           bottom(qint64(n->diagY) - n->diagHalfH), top(qint64(n->diagY) + n->diagHalfH)
     {
@@ -55,14 +54,14 @@ struct Box
     double top;
 };
 
-bool isFlowing(aNode *n, PlantSnapshot *plant)
+bool isFlowing(Device *n, PlantSnapshot *plant)
 {
     return plant ? plant->isFlowing(n) : n->isFlowing();
 }
 
 } // namespace
 
-DiagramPainter::DiagramPainter(const QList<aNode *> &nodes, ChCoord &coord,
+DiagramPainter::DiagramPainter(const QList<Device *> &nodes, ChCoord &coord,
                                const QPen (&pens)[PenCount], int worldWidth, int worldHeight)
     : nodes(nodes), coord(coord), pens(pens), worldWidth(worldWidth), worldHeight(worldHeight),
       labelFont()
@@ -98,7 +97,7 @@ void DiagramPainter::draw(QPainter *p, const QSize &canvas) const
 {
     PlantSnapshot plant;
     prepare(p, canvas);
-    for (aNode *n : nodes)
+    for (Device *n : nodes)
         paintNode(p, n, &plant);
     paintConnections(p, &plant);
 }
@@ -110,12 +109,12 @@ void DiagramPainter::prepare(QPainter *p, const QSize &canvas) const
     p->fillRect(QRect(0, 0, canvas.width(), canvas.height()), background);
 }
 
-void DiagramPainter::drawNode(QPainter *p, aNode *n) const
+void DiagramPainter::drawNode(QPainter *p, Device *n) const
 {
     paintNode(p, n, nullptr);
 }
 
-void DiagramPainter::paintNode(QPainter *p, aNode *n, PlantSnapshot *plant) const
+void DiagramPainter::paintNode(QPainter *p, Device *n, PlantSnapshot *plant) const
 {
     Pen pen = NodeIdlePen;
     if (n->type == Node)
@@ -139,13 +138,13 @@ void DiagramPainter::paintNode(QPainter *p, aNode *n, PlantSnapshot *plant) cons
     drawLabel(p, n, plant);
 }
 
-void DiagramPainter::drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) const
+void DiagramPainter::drawLabel(QPainter *p, Device *n, PlantSnapshot *plant) const
 {
     const double x = n->diagX;
     const double y = n->diagY;
     const double hw = n->diagHalfW;
     const double hh = n->diagHalfH;
-    const aMFC *mfc = n->asMfc();
+    const auto *mfc = qobject_cast<const ControllerDevice *>(n);
 
     QRectF rect;
     QString text;
@@ -155,7 +154,7 @@ void DiagramPainter::drawLabel(QPainter *p, aNode *n, PlantSnapshot *plant) cons
                       coord.toScreenDX(4 * hw), -coord.toScreenDY(2 * hh));
         text = n->type == Node ? n->dispName : n->gasText;
         flags = n->type == Node ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
-    } else if (mfc && mfc->hasInfoFrame()) {
+    } else if (mfc && !mfc->dummy) {
         rect = QRectF(coord.toScreenX(x - hw), coord.toScreenY(y + hh), coord.toScreenDX(2 * hw),
                       -coord.toScreenDY(2 * hh));
         text = n->dispName;
@@ -177,12 +176,12 @@ void DiagramPainter::drawConnections(QPainter *p) const
 void DiagramPainter::paintConnections(QPainter *p, PlantSnapshot *plant) const
 {
     LaneStack lanes(laneStep);
-    for (aNode *to : nodes)
-        for (aNode *from : to->upstream)
+    for (Device *to : nodes)
+        for (Device *from : to->upstream)
             drawConnection(p, from, to, lanes, plant);
 }
 
-void DiagramPainter::drawConnection(QPainter *p, aNode *from, aNode *to, LaneStack &lanes,
+void DiagramPainter::drawConnection(QPainter *p, Device *from, Device *to, LaneStack &lanes,
                                     PlantSnapshot *plant) const
 {
     const double xOut =
@@ -218,12 +217,12 @@ void DiagramPainter::drawScreenLine(QPainter *p, double sx0, double sy0, double 
     p->drawLines(&line, 1);
 }
 
-QList<aNode *> DiagramPainter::devicesAt(const QPointF &at) const
+QList<Device *> DiagramPainter::devicesAt(const QPointF &at) const
 {
     const double px = coord.toWorldX(at.x());
     const double py = coord.toWorldY(at.y());
-    QList<aNode *> found;
-    for (aNode *n : nodes) {
+    QList<Device *> found;
+    for (Device *n : nodes) {
         const Box b(n);
         if (b.left < px && px < b.right && b.bottom < py && py < b.top)
             found.append(n);
@@ -233,6 +232,6 @@ QList<aNode *> DiagramPainter::devicesAt(const QPointF &at) const
 
 void DiagramPainter::toggleAt(const QPointF &at) const
 {
-    for (aNode *n : devicesAt(at))
+    for (Device *n : devicesAt(at))
         n->toggle();
 }

@@ -1,8 +1,8 @@
 #include "diagram/plantsnapshot.h"
 
-#include "devices/anode.h"
+#include "plant/device.h"
 
-bool PlantSnapshot::isFlowing(const aNode *n)
+bool PlantSnapshot::isFlowing(const Device *n)
 {
     const auto found = flowingKnown.constFind(n);
     if (found != flowingKnown.constEnd())
@@ -10,7 +10,7 @@ bool PlantSnapshot::isFlowing(const aNode *n)
     bool result = false;
     if (n->isOn()) {
         result = n->upstream.isEmpty();
-        for (const aNode *u : n->upstream) {
+        for (const Device *u : n->upstream) {
             if (isFlowing(u)) {
                 result = true;
                 break;
@@ -21,7 +21,7 @@ bool PlantSnapshot::isFlowing(const aNode *n)
     return result;
 }
 
-QString PlantSnapshot::nowGasText(const aNode *n)
+QString PlantSnapshot::nowGasText(const Device *n)
 {
     return gasAmountsText(gasComposition(n, gasesKnown));
 }

@@ -4,9 +4,9 @@
 #include <QList>
 #include <QString>
 
-#include "devices/gasrouting.h"
+#include "plant/gasrouting.h"
 
-class aNode;
+class Device;
 
 // What one repaint asks of the plant, each device worked out once: whether
 // gas flows through it and which gases reach it. Nothing changes the plant
@@ -15,10 +15,10 @@ class aNode;
 class PlantSnapshot
 {
 public:
-    bool isFlowing(const aNode *n);
-    QString nowGasText(const aNode *n);
+    bool isFlowing(const Device *n);
+    QString nowGasText(const Device *n);
 
 private:
-    QHash<const aNode *, bool> flowingKnown;
+    QHash<const Device *, bool> flowingKnown;
     GasCompositions gasesKnown;
 };

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "plant/device.h"
+
 Plant::Plant(const PlantDescription &description, Kavix *link, QObject *parent)
     : QObject(parent), plantDescription(description), operatorActions(link)
 {
@@ -12,6 +14,23 @@ Plant::Plant(const PlantDescription &description, Kavix *link, QObject *parent)
     // A plain node is always on; valves and controllers say so when built.
     for (qsizetype i = 0; i < states.size(); ++i)
         states[i].on = plantDescription.devices().at(i).kind == Node;
+}
+
+Plant::~Plant()
+{
+    qDeleteAll(deviceObjects);
+}
+
+void Plant::adopt(Device *device)
+{
+    device->setParent(this);
+    deviceObjects << device;
+}
+
+void Plant::attachDevices()
+{
+    for (qsizetype i = 0; i < deviceObjects.size(); ++i)
+        deviceObjects.at(i)->attach(this, int(i));
 }
 
 void Plant::report(DeviceChange change)

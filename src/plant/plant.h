@@ -10,6 +10,7 @@
 #include "plant/operatoractions.h"
 #include "plant/plantdescription.h"
 
+class Device;
 class Kavix;
 
 // The plant as the program knows it: the description it was built from, the
@@ -24,10 +25,19 @@ public:
     // `link` is the server connection every action needs (none in some tests).
     explicit Plant(const PlantDescription &description, Kavix *link = nullptr,
                    QObject *parent = nullptr);
+    // The devices go first, while the service they act through is still there.
+    ~Plant() override;
 
     const PlantDescription &description() const { return plantDescription; }
     int deviceCount() const { return int(states.size()); }
     const DeviceStatus &status(int device) const { return states.at(device); }
+    // The device objects, in the order of the description once all are added.
+    const QList<Device *> &devices() const { return deviceObjects; }
+    Device *device(int index) const { return deviceObjects.value(index); }
+    // Takes a device as the next one and owns it; it reports once attached.
+    void adopt(Device *device);
+    // Every adopted device reports to the plant from now on.
+    void attachDevices();
     // Every action on the plant goes through here.
     OperatorActions *actions() { return &operatorActions; }
 
@@ -48,4 +58,5 @@ private:
     PlantDescription plantDescription;
     OperatorActions operatorActions;
     QList<DeviceStatus> states;
+    QList<Device *> deviceObjects;
 };

@@ -2,33 +2,32 @@
 
 #include <QDateTime>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
+#include "plant/controllerdevice.h"
 
-LiveTrends::LiveTrends(const QList<aNode *> &nodes, QObject *parent)
+LiveTrends::LiveTrends(const QList<Device *> &nodes, QObject *parent)
     : QObject(parent), startMsecs(QDateTime::currentMSecsSinceEpoch())
 {
     sinceStart.start();
     // Controllers, then valves, each in the order of the plant: the data log's order.
-    for (aNode *node : nodes) {
+    for (Device *node : nodes) {
         if (node->type != MFC)
             continue;
-        auto *controller = static_cast<aMFC *>(node);
+        auto *controller = static_cast<ControllerDevice *>(node);
         const int index = int(controllerNodes.size());
         controllerNodes.append(controller);
         flowSeries.append(BoundedSeries(node->dispName, keptMsecs));
         setValueSeries.append(BoundedSeries(node->dispName, keptMsecs));
         shownSetValues.append(ShownSetValue());
-        connect(controller, &aMFC::newValue, this,
+        connect(controller, &ControllerDevice::newValue, this,
                 [this, index] { sampleController(index, now()); });
     }
-    for (aNode *node : nodes) {
+    for (Device *node : nodes) {
         if (node->type != Valve)
             continue;
         const int index = int(valveNodes.size());
         valveNodes.append(node);
         valveSeries.append(BoundedSeries(node->dispName, keptMsecs));
-        connect(node, &aNode::newStat, this, [this, index] { sampleValve(index, now()); });
+        connect(node, &Device::newStat, this, [this, index] { sampleValve(index, now()); });
     }
     sampleAll(now());
 }
@@ -48,7 +47,7 @@ void LiveTrends::sampleAll(qint64 msecs)
 
 void LiveTrends::sampleController(int index, qint64 msecs)
 {
-    aMFC *controller = controllerNodes.at(index);
+    ControllerDevice *controller = controllerNodes.at(index);
     flowSeries[index].add(msecs, controller->displayedFlow());
     // As the set-value field shows it. The display factor follows the gases
     // fed, which change only with a valve: flows alone need no walk upstream.

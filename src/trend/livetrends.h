@@ -6,8 +6,8 @@
 
 #include "trend/boundedseries.h"
 
-class aMFC;
-class aNode;
+class ControllerDevice;
+class Device;
 
 // What the panel shows, as it changes: every controller's shown flow and set
 // value in display units and every valve's state, kept for the longest span
@@ -19,7 +19,7 @@ class LiveTrends : public QObject
 public:
     static constexpr qint64 keptMsecs = 60 * 60 * 1000;
 
-    explicit LiveTrends(const QList<aNode *> &nodes, QObject *parent = nullptr);
+    explicit LiveTrends(const QList<Device *> &nodes, QObject *parent = nullptr);
 
     // The time of the samples: the wall clock at the start, then a clock that
     // never goes back, so that a clock set back leaves the trend in order.
@@ -46,8 +46,8 @@ private:
 
     qint64 startMsecs = 0;
     QElapsedTimer sinceStart;
-    QList<aMFC *> controllerNodes;
-    QList<aNode *> valveNodes;
+    QList<ControllerDevice *> controllerNodes;
+    QList<Device *> valveNodes;
     QList<BoundedSeries> flowSeries;
     QList<BoundedSeries> setValueSeries;
     QList<BoundedSeries> valveSeries;

@@ -8,16 +8,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-#include "devices/anode.h"
+#include "plant/device.h"
 #include "trend/historywindow.h"
 #include "trend/livetrends.h"
 #include "trend/livetrendwindow.h"
 #include "trend/trendlog.h"
 
-TrendMenu::TrendMenu(QMainWindow *window, const QList<aNode *> &nodes)
+TrendMenu::TrendMenu(QMainWindow *window, const QList<Device *> &nodes)
     : QObject(window), window(window), trends(new LiveTrends(nodes, this))
 {
-    for (const aNode *node : nodes)
+    for (const Device *node : nodes)
         if (node->type == Valve)
             valveNames.append(node->dispName);
     auto *menu = new QMenu(tr("&Trends"), window);

@@ -8,7 +8,7 @@ class HistoryWindow;
 class LiveTrendWindow;
 class LiveTrends;
 class QMainWindow;
-class aNode;
+class Device;
 
 // The window's "Trends" menu: the live trend of the plant, which records from
 // the start whether shown or not, and data logs opened from files.
@@ -17,7 +17,7 @@ class TrendMenu : public QObject
     Q_OBJECT
 
 public:
-    TrendMenu(QMainWindow *window, const QList<aNode *> &nodes);
+    TrendMenu(QMainWindow *window, const QList<Device *> &nodes);
 
     LiveTrends *liveTrends() const { return trends; }
     LiveTrendWindow *liveWindow();

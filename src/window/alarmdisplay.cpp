@@ -18,6 +18,7 @@
 #include "app/logmessage.h"
 #include "devices/amfc.h"
 #include "devices/anode.h"
+#include "plant/device.h"
 #include "diagram/chcoord.h"
 #include "window/alarmframe.h"
 #include "window/alarmmodel.h"
@@ -40,7 +41,7 @@ const double outlineGap = 4;
 QString nameOf(const aNode *device)
 {
     // As its alarms name it.
-    return device->dispName;
+    return device->device()->dispName;
 }
 
 } // namespace
@@ -96,7 +97,7 @@ void AlarmDisplay::offerService(aNode *device)
                         [this, device] { toggleService(device); });
         menu->popup(device->mapToGlobal(at));
     });
-    aMFC *mfc = device->asMfc();
+    auto *mfc = qobject_cast<aMFC *>(device);
     if (!mfc || !mfc->infoBox)
         return;
     mfc->infoBox->addButton(QMessageBox::Ok);
@@ -235,10 +236,11 @@ void AlarmDisplay::drawOutlines(QPainter *p, const QList<aNode *> &nodes,
     for (const aNode *n : nodes) {
         if (!model->isActive(n))
             continue;
-        const double left = coord.toScreenX(double(n->diagX) - n->diagHalfW);
-        const double right = coord.toScreenX(double(n->diagX) + n->diagHalfW);
-        const double top = coord.toScreenY(double(n->diagY) + n->diagHalfH);
-        const double bottom = coord.toScreenY(double(n->diagY) - n->diagHalfH);
+        const Device *d = n->device();
+        const double left = coord.toScreenX(double(d->diagX) - d->diagHalfW);
+        const double right = coord.toScreenX(double(d->diagX) + d->diagHalfW);
+        const double top = coord.toScreenY(double(d->diagY) + d->diagHalfH);
+        const double bottom = coord.toScreenY(double(d->diagY) - d->diagHalfH);
         p->drawRect(QRectF(QPointF(std::min(left, right), std::min(top, bottom)),
                            QPointF(std::max(left, right), std::max(top, bottom)))
                         .adjusted(-outlineGap, -outlineGap, outlineGap, outlineGap));

@@ -19,8 +19,10 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/controllerdevice.h"
 #include "plant/plant.h"
 #include "plant/plantdescription.h"
+#include "plant/valvedevice.h"
 #include "trend/trendmenu.h"
 #include "window/linkstatelabel.h"
 #include "window/statusfields.h"
@@ -42,7 +44,7 @@ Body::Body(AccessControl *accessControl) : QMainWindow(nullptr), access(accessCo
     evenPanelRows();
     watchDevices();
     setupAlarms();
-    new TrendMenu(this, nodes);
+    new TrendMenu(this, plantState->devices());
     fitToScreen();
     record();
     showLinkState();
@@ -199,6 +201,7 @@ void Body::buildPlant()
 {
     setupDisplay();
     const PlantDescription plant = PlantDescription::fromConfig(config);
+    plantState = new Plant(plant, kavix, this);
     buildValves(plant);
     buildMfcs(plant);
     placePanels();
@@ -206,9 +209,9 @@ void Body::buildPlant()
     buildConnections(plant);
     buildOpenCloseTimes(plant);
     buildKavixChannels(plant);
-    attachPlant(plant);
-    for (aNode *node : std::as_const(nodes))
-        connect(node, &aNode::newStat, display, qOverload<>(&QWidget::update));
+    attachPlant();
+    for (Device *device : plantState->devices())
+        connect(device, &Device::newStat, display, qOverload<>(&QWidget::update));
 }
 
 // Values the diagram draws change without newStat(): repaint for them too
@@ -217,18 +220,19 @@ void Body::buildPlant()
 // changed behind the panel's back, shows.
 void Body::watchDevices()
 {
-    for (aNode *node : std::as_const(nodes))
-        if (aMFC *mfc = node->asMfc())
-            connect(mfc, &aMFC::newValue, display, qOverload<>(&QWidget::update));
+    for (Device *device : plantState->devices())
+        if (auto *mfc = qobject_cast<ControllerDevice *>(device))
+            connect(mfc, &ControllerDevice::newValue, display, qOverload<>(&QWidget::update));
     const double seconds =
         config.value(QStringLiteral("DEVICE_POLL"), QStringLiteral("0")).toDouble();
     if (!(seconds > 0) || nodes.isEmpty())
         return;
     // At least a tenth of a second, at most a day: never a busy loop.
     const int ms = static_cast<int>(qBound(0.1, seconds, 86400.0) * 1000);
-    const qsizetype count = nodes.size();
+    const QList<Device *> &devices = plantState->devices();
+    const qsizetype count = devices.size();
     for (qsizetype i = 0; i < count; ++i)
-        nodes.at(i)->setPollInterval(ms, static_cast<int>(ms * i / count));
+        devices.at(i)->setPollInterval(ms, static_cast<int>(ms * i / count));
 }
 
 void Body::connectCanvasAndButtons()
@@ -254,15 +258,15 @@ void Body::stopAll()
 
 void Body::closeEverything()
 {
-    for (aNode *node : std::as_const(nodes)) {
-        if (aValve *valve = node->asValve()) {
+    for (Device *device : plantState->devices()) {
+        if (auto *valve = qobject_cast<ValveDevice *>(device)) {
             valve->vClose();
             // After an emergency stop nothing opens by itself.
             if (valve->stopTimedOpening())
                 logMessage(
                     QStringLiteral("Stop All: timed opening of [%1] stopped").arg(valve->dispName));
         }
-        if (aMFC *mfc = node->asMfc())
+        if (auto *mfc = qobject_cast<ControllerDevice *>(device))
             mfc->applySetPoint(QStringLiteral("0"));
     }
 }
@@ -276,13 +280,13 @@ void Body::askStat(const SMsg &msg)
     QString text = QLatin1Char('@') % msg.cmd % QLatin1Char(' ');
     bool first = true;
     for (const int kind : {Valve, MFC}) {
-        for (aNode *node : std::as_const(nodes)) {
-            if (node->type != kind)
+        for (const Device *device : plantState->devices()) {
+            if (device->type != kind)
                 continue;
             if (!first)
                 text += QLatin1Char(' ');
             first = false;
-            text += node->statText();
+            text += device->statText();
         }
     }
     kavix->reply(msg, text);

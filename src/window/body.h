@@ -28,9 +28,10 @@ class QMessageBox;
 class TimedActionsDialog;
 class Plant;
 class PlantDescription;
-class aMFC;
+class ControllerDevice;
+class Device;
+class ValveDevice;
 class aNode;
-class aValve;
 
 // The main window: builds the whole system from the configuration and serves
 // the window-level actions.
@@ -108,8 +109,8 @@ private:
     void readAlarmSettings();
     void answerGetAlarms(const SMsg &msg);
     void answerAckAlarm(const SMsg &msg);
-    void watchFlow(aMFC *mfc);
-    void watchAnswers(aNode *node);
+    void watchFlow(aNode *view, ControllerDevice *mfc);
+    void watchAnswers(aNode *view);
     void watchLink();
     // Position of a device in the plant, -1 for anything else.
     int deviceIndex(const QObject *subject) const;
@@ -134,9 +135,11 @@ private:
     void buildConditions(const PlantDescription &plant, bool opening);
     void buildOpenCloseTimes(const PlantDescription &plant);
     // The device at a position of the description, or null.
-    aNode *device(int index) const;
-    aValve *valve(int index) const;
-    void attachPlant(const PlantDescription &plant);
+    Device *device(int index) const;
+    ValveDevice *valve(int index) const;
+    // The plant owns the device, the window the view.
+    void addView(aNode *view);
+    void attachPlant();
 
     QGridLayout *valvePanel = nullptr;
     QGridLayout *mfcPanel = nullptr;

@@ -18,10 +18,10 @@
 #include "app/logmessage.h"
 #include "config/config.h"
 #include "devices/anode.h"
-#include "devices/avalve.h"
-#include "devices/gasrouting.h"
 #include "link/kavix.h"
 #include "link/messageroute.h"
+#include "plant/device.h"
+#include "plant/gasrouting.h"
 #include "plant/plant.h"
 #include "window/panelaccess.h"
 #include "window/timedactionsdialog.h"
@@ -37,13 +37,14 @@ struct GatedControl
 };
 
 // The fields and buttons of a panel that act, by their object names.
-QList<GatedControl> gatedControlsOf(const aNode *device)
+QList<GatedControl> gatedControlsOf(const aNode *view)
 {
-    if (device->type == Valve)
+    const NodeType type = view->device()->type;
+    if (type == Valve)
         return {{"B", AccessAction::OpenValve},
                 {"DispTimeToOpen", AccessAction::TimedSettings},
                 {"DispTimeToClose", AccessAction::TimedSettings}};
-    if (device->type == MFC)
+    if (type == MFC)
         return {{"NewSetPoint", AccessAction::SetPoint},
                 {"UpdateSetPoint", AccessAction::SetPoint},
                 {"Purge", AccessAction::Purge}};
@@ -91,13 +92,13 @@ QStringList Body::valvesOpenedBy(const SMsg &msg, bool *letsGasFlow) const
         return {};
     *letsGasFlow = true;
     QStringList names;
-    for (aNode *node : std::as_const(nodes)) {
-        QList<aNode *> path;
+    for (Device *node : plantState->devices()) {
+        QList<Device *> path;
         if (!node->isMine(msg) || !findGasPath(msg.paramList.at(0), node, path))
             continue;
-        for (aNode *step : std::as_const(path)) {
-            if (aValve *valve = step->asValve())
-                names << PanelAccess::valveName(valve->dispName);
+        for (const Device *step : std::as_const(path)) {
+            if (step->type == Valve)
+                names << PanelAccess::valveName(step->dispName);
         }
     }
     return names;

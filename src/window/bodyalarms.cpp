@@ -5,10 +5,10 @@
 #include "alarms/alarmanswers.h"
 #include "app/logmessage.h"
 #include "config/config.h"
-#include "devices/amfc.h"
 #include "devices/anode.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/controllerdevice.h"
 #include "plant/plant.h"
 #include "window/alarmdisplay.h"
 #include "window/alarmmodel.h"
@@ -50,17 +50,17 @@ void Body::setupAlarms()
                 plantState->report(change);
             });
     for (aNode *node : std::as_const(nodes)) {
-        if (node->type != Valve && node->type != MFC)
+        if (node->device()->type != Valve && node->device()->type != MFC)
             continue;
         alarmDisplay->watchPanel(node);
         watchAnswers(node);
-        if (aMFC *mfc = node->asMfc())
-            watchFlow(mfc);
+        if (auto *mfc = qobject_cast<ControllerDevice *>(node->device()))
+            watchFlow(node, mfc);
     }
     watchLink();
     // The alarms of the run before stand until their sources answer.
     connect(plantState, &Plant::deviceChanged, alarms, [this](const DeviceChange &change) {
-        if (const aNode *node = device(change.device); node && fromDevice(change))
+        if (const Device *node = device(change.device); node && fromDevice(change))
             alarms->sourceAnswered(node->dispName);
     });
     // Requests to the panel's node, at any channel.
@@ -109,20 +109,21 @@ void Body::watchLink()
 
 void Body::watchAnswers(aNode *node)
 {
-    connect(node, &aNode::notAnswering, alarms,
-            [this, node] { alarms->raise(AlarmModel::NoAnswer, node, node->dispName); });
-    connect(node, &aNode::answeringAgain, alarms,
+    connect(node->device(), &Device::notAnswering, alarms,
+            [this, node] { alarms->raise(AlarmModel::NoAnswer, node, node->device()->dispName); });
+    connect(node->device(), &Device::answeringAgain, alarms,
             [this, node] { alarms->clear(AlarmModel::NoAnswer, node); });
 }
 
-void Body::watchFlow(aMFC *mfc)
+void Body::watchFlow(aNode *view, ControllerDevice *mfc)
 {
-    connect(mfc, &aMFC::flowAbnormal, alarms, [this, mfc](double setValue, double flow) {
-        alarms->raise(AlarmModel::AbnormalFlow, mfc, mfc->dispName,
-                      {general(setValue), general(flow)});
-    });
-    connect(mfc, &aMFC::flowNormalAgain, alarms,
-            [this, mfc] { alarms->clear(AlarmModel::AbnormalFlow, mfc); });
+    connect(mfc, &ControllerDevice::flowAbnormal, alarms,
+            [this, view, mfc](double setValue, double flow) {
+                alarms->raise(AlarmModel::AbnormalFlow, view, mfc->dispName,
+                              {general(setValue), general(flow)});
+            });
+    connect(mfc, &ControllerDevice::flowNormalAgain, alarms,
+            [this, view] { alarms->clear(AlarmModel::AbnormalFlow, view); });
 }
 
 void Body::answerGetAlarms(const SMsg &msg)

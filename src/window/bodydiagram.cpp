@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "diagram/diagrampainter.h"
 #include "diagram/gview.h"
+#include "plant/plant.h"
 #include "window/alarmdisplay.h"
 
 void Body::setupDisplay()
@@ -20,7 +21,8 @@ void Body::setupDisplay()
 // every line, and what it learns about the plant lasts for this repaint.
 void Body::draw(QPainter *p)
 {
-    DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).draw(p, display->size());
+    DiagramPainter(plantState->devices(), coord, pens, dispWidth, dispHeight)
+        .draw(p, display->size());
     if (alarmDisplay)
         alarmDisplay->drawOutlines(p, nodes, coord);
     if (nodes.isEmpty())
@@ -45,5 +47,6 @@ void Body::drawNoConfigText(QPainter *p) const
 void Body::doubleClickedInDisplay(QMouseEvent *e)
 {
     // Mapped with the rectangles of the last repaint.
-    DiagramPainter(nodes, coord, pens, dispWidth, dispHeight).toggleAt(e->position());
+    DiagramPainter(plantState->devices(), coord, pens, dispWidth, dispHeight)
+        .toggleAt(e->position());
 }

@@ -22,6 +22,7 @@
 #include "devices/avalve.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/device.h"
 #include "window/configproblemswindow.h"
 #include "window/timedactionsdialog.h"
 
@@ -29,9 +30,9 @@ namespace {
 
 // A panel's fields and buttons in the order Tab visits them; read-only
 // fields take no tab focus.
-QStringList tabOrderOf(const aNode *device)
+QStringList tabOrderOf(const aNode *view)
 {
-    if (device->type == Valve)
+    if (view->device()->type == Valve)
         return {QStringLiteral("B"), QStringLiteral("DispTimeToOpen"),
                 QStringLiteral("DispTimeToClose")};
     return {QStringLiteral("NewSetPoint"), QStringLiteral("Purge"),
@@ -69,12 +70,13 @@ QList<aNode *> Body::panelsInTabOrder() const
 {
     QList<aNode *> panels;
     for (aNode *node : std::as_const(nodes)) {
-        if (node->type == Valve || node->type == MFC)
+        if (node->device()->type == Valve || node->device()->type == MFC)
             panels << node;
     }
     const int valveRow = panelRow("VALVE_PANEL", "2");
     const int mfcRow = panelRow("MFC_PANEL", "0");
-    auto place = [&](const aNode *n) {
+    auto place = [&](const aNode *view) {
+        const Device *n = view->device();
         return std::make_tuple(n->type == Valve ? valveRow : mfcRow, n->type, n->gridY, n->gridX);
     };
     std::stable_sort(panels.begin(), panels.end(),
@@ -104,8 +106,8 @@ void Body::controllTimeToOpenClose()
     if (!timedActions) {
         QList<aValve *> valves;
         for (aNode *node : std::as_const(nodes)) {
-            if (aValve *valve = node->asValve())
-                valves << valve;
+            if (auto *view = qobject_cast<aValve *>(node))
+                valves << view;
         }
         timedActions = new TimedActionsDialog(valves, this);
     } else if (!timedActions->isVisible()) {

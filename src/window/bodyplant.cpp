@@ -9,12 +9,14 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
-#include "devices/interlocks.h"
-#include "devices/plantgraph.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
+#include "plant/controllerdevice.h"
+#include "plant/interlocks.h"
 #include "plant/plant.h"
 #include "plant/plantdescription.h"
+#include "plant/plantgraph.h"
+#include "plant/valvedevice.h"
 #include "window/valvetime.h"
 
 namespace {
@@ -30,7 +32,7 @@ void skipLine(const QString &keyword, const PlantDescription::Line &line)
 // crash it: every panel stays inside a grid of this many rows and columns.
 const int gridLimit = 256;
 
-QRect gridCell(const aNode *device)
+QRect gridCell(const Device *device)
 {
     const int row = std::clamp(device->gridY, 0, gridLimit - 1);
     const int column = std::clamp(device->gridX, 0, gridLimit - 1);
@@ -49,15 +51,20 @@ QRect gridCell(const aNode *device)
 
 } // namespace
 
-aNode *Body::device(int index) const
+Device *Body::device(int index) const
 {
-    return index >= 0 && index < nodes.size() ? nodes.at(index) : nullptr;
+    return plantState->device(index);
 }
 
-aValve *Body::valve(int index) const
+ValveDevice *Body::valve(int index) const
 {
-    aNode *found = device(index);
-    return found ? found->asValve() : nullptr;
+    return qobject_cast<ValveDevice *>(device(index));
+}
+
+void Body::addView(aNode *view)
+{
+    nodes << view;
+    plantState->adopt(view->device());
 }
 
 void Body::buildValves(const PlantDescription &plant)
@@ -65,14 +72,15 @@ void Body::buildValves(const PlantDescription &plant)
     for (const PlantDescription::Device &d : plant.devices()) {
         if (d.kind != Valve)
             continue;
-        auto *valve =
-            new aValve(d.name, d.geometry, d.gasText, d.cf, d.dispName, d.devNode, d.devChannel,
-                       d.diagX, d.diagY, d.diagHalfW, d.diagHalfH, kavix, d.normallyOnText);
-        nodes << valve;
-        connect(valve, &aNode::newStat, display, qOverload<>(&QWidget::update));
-        panelCells.insert(valve, gridCell(valve));
-        connect(valve, &aNode::newStat, this, &Body::record);
-        connect(valve, &aValve::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
+        auto *valve = new ValveDevice(d.name, d.geometry, d.gasText, d.cf, d.dispName, d.devNode,
+                                      d.devChannel, d.diagX, d.diagY, d.diagHalfW, d.diagHalfH,
+                                      kavix, d.normallyOnText);
+        auto *view = new aValve(valve);
+        addView(view);
+        connect(valve, &Device::newStat, display, qOverload<>(&QWidget::update));
+        panelCells.insert(view, gridCell(valve));
+        connect(valve, &Device::newStat, this, &Body::record);
+        connect(valve, &ValveDevice::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
     }
     buildExclusiveGroups(plant);
     buildConditions(plant, true);
@@ -84,15 +92,15 @@ void Body::buildMfcs(const PlantDescription &plant)
     for (const PlantDescription::Device &d : plant.devices()) {
         if (d.kind != MFC)
             continue;
-        auto *mfc = new aMFC(d.name, d.geometry, d.gasText, d.cf, d.dispName, d.devNode,
-                             d.devChannel, d.diagX, d.diagY, d.diagHalfW, d.diagHalfH,
-                             d.minFlowFactorA, d.minFlowFactorB, kavix);
-        if (d.dummy)
-            mfc->hideInfoFrame();
-        nodes << mfc;
-        panelCells.insert(mfc, gridCell(mfc));
-        connect(mfc, &aMFC::newValue, this, &Body::record);
-        connect(mfc, &aMFC::inputRefused, this,
+        auto *mfc = new ControllerDevice(d.name, d.geometry, d.gasText, d.cf, d.dispName, d.devNode,
+                                         d.devChannel, d.diagX, d.diagY, d.diagHalfW, d.diagHalfH,
+                                         d.minFlowFactorA, d.minFlowFactorB, kavix);
+        mfc->dummy = d.dummy;
+        auto *view = new aMFC(mfc);
+        addView(view);
+        panelCells.insert(view, gridCell(mfc));
+        connect(mfc, &ControllerDevice::newValue, this, &Body::record);
+        connect(mfc, &ControllerDevice::inputRefused, this,
                 [this](const QString &why) { showStatusMessage(why, 10000); });
     }
 }
@@ -103,7 +111,7 @@ void Body::placePanels()
 {
     for (aNode *panel : panelsInTabOrder()) {
         const QRect cell = panelCells.value(panel);
-        QGridLayout *grid = panel->type == Valve ? valvePanel : mfcPanel;
+        QGridLayout *grid = panel->device()->type == Valve ? valvePanel : mfcPanel;
         grid->addWidget(panel, cell.y(), cell.x(), cell.height(), cell.width());
     }
     panelCells.clear();
@@ -113,8 +121,9 @@ void Body::buildNodes(const PlantDescription &plant)
 {
     for (const PlantDescription::Device &d : plant.devices())
         if (d.kind == Node)
-            nodes << new aNode(d.name, d.geometry, Node, d.gasText, d.cf, d.dispName, QString(),
-                               QString(), d.diagX, d.diagY, d.diagHalfW, d.diagHalfH, kavix);
+            addView(new aNode(new Device(d.name, d.geometry, Node, d.gasText, d.cf, d.dispName,
+                                         QString(), QString(), d.diagX, d.diagY, d.diagHalfW,
+                                         d.diagHalfH, kavix)));
 }
 
 void Body::buildConnections(const PlantDescription &plant)
@@ -149,11 +158,11 @@ void Body::buildExclusiveGroups(const PlantDescription &plant)
 {
     for (const PlantDescription::Exclusive &group : plant.exclusives()) {
         for (qsizetype i = 0; i < group.valves.size(); ++i) {
-            aValve *owner = valve(group.valves.at(i));
+            ValveDevice *owner = valve(group.valves.at(i));
             if (!owner)
                 continue;
             for (qsizetype j = 0; j < group.valves.size(); ++j) {
-                aValve *partner = valve(group.valves.at(j));
+                ValveDevice *partner = valve(group.valves.at(j));
                 if (j != i && partner)
                     owner->exclusives << partner;
             }
@@ -171,13 +180,12 @@ void Body::buildConditions(const PlantDescription &plant, bool opening)
             skipLine(key, entry.line);
             continue;
         }
-        CondGroup group;
+        Device *target = device(entry.target);
+        CondGroup &group = target->addConditionGroup(opening);
         for (const PlantDescription::Condition &condition : entry.conditions)
-            group << new Cond(device(condition.device), condition.flowing);
+            group << target->ownCondition(device(condition.device), condition.flowing);
         if (!entry.line.skipped.isEmpty())
             skipLine(key, entry.line);
-        aNode *target = device(entry.target);
-        (opening ? target->condToOpen : target->condToClose) << group;
         logMessage((opening ? QStringLiteral("Setting a condition to Open:: for %1 : %2")
                             : QStringLiteral("Setting a condition to Close:: for %1 : %2"))
                        .arg(target->dispName, groupLogText(group)));
@@ -192,16 +200,15 @@ void Body::buildOpenCloseTimes(const PlantDescription &plant)
                                     : QStringLiteral("TIME_TO_CLOSE"),
                      timing.line);
         else
-            setValveTime(valve(timing.valve), timing.opening, timing.minutes, QString());
+            setValveTime(qobject_cast<aValve *>(nodes.value(timing.valve)), timing.opening,
+                         timing.minutes, QString());
     }
 }
 
 // The devices tell the plant of every change, and so does the link.
-void Body::attachPlant(const PlantDescription &plant)
+void Body::attachPlant()
 {
-    plantState = new Plant(plant, kavix, this);
-    for (qsizetype i = 0; i < nodes.size(); ++i)
-        nodes.at(i)->attach(plantState, int(i));
+    plantState->attachDevices();
     const QString server = kavix->host() + QLatin1Char(':') + kavix->port();
     connect(kavix, &Kavix::ready, plantState, [this, server] {
         plantState->report(LinkChange{true, linkWasLost, server, 0});

@@ -3,8 +3,7 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
+#include "plant/device.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ qint64 secondOf(qint64 msecsSinceEpoch)
 
 } // namespace
 
-void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes, qint64 msecsSinceEpoch,
+void DataLog::record(const QString &nodeName, const QList<Device *> &nodes, qint64 msecsSinceEpoch,
                      bool held)
 {
     if (!columnsTaken)
@@ -41,19 +40,19 @@ void DataLog::record(const QString &nodeName, const QList<aNode *> &nodes, qint6
 
 // Controllers first, then valves, each in the order of nodes: the column order
 // of header and data lines.
-void DataLog::takeColumns(const QList<aNode *> &nodes)
+void DataLog::takeColumns(const QList<Device *> &nodes)
 {
     QString text = QStringLiteral("#Time");
     QList<double> flows;
     QList<bool> states;
-    for (const aNode *node : nodes)
-        if (const aMFC *controller = node->asMfc()) {
-            controllers.append(controller);
-            flows.append(controller->displayedFlow());
+    for (const Device *node : nodes)
+        if (node->measuresFlow()) {
+            controllers.append(node);
+            flows.append(node->displayedFlow());
             text += QLatin1Char('\t') + node->dispName;
         }
-    for (const aNode *node : nodes)
-        if (node->asValve()) {
+    for (const Device *node : nodes)
+        if (node->type == Valve) {
             valves.append(node);
             states.append(node->isOn());
             text += QLatin1Char('\t') + node->dispName;

@@ -7,8 +7,7 @@
 #include "app/logfile.h"
 #include "window/datalogrow.h"
 
-class aMFC;
-class aNode;
+class Device;
 
 // The daily data log: one line per record with the state of every controller
 // and every valve. The plant is fixed once built, so its columns are worked out
@@ -17,20 +16,20 @@ class DataLog
 {
 public:
     // held: the line waits for flush(), so that lines arriving together share one write.
-    void record(const QString &nodeName, const QList<aNode *> &nodes, qint64 msecsSinceEpoch,
+    void record(const QString &nodeName, const QList<Device *> &nodes, qint64 msecsSinceEpoch,
                 bool held);
     void flush() { file.flush(); }
 
 private:
-    void takeColumns(const QList<aNode *> &nodes);
+    void takeColumns(const QList<Device *> &nodes);
     void takeSecond(const QString &nodeName, qint64 msecsSinceEpoch);
     const QByteArray &millisecondText(int millisecond);
 
     LogFile file;
     bool columnsTaken = false;
     QByteArray header;
-    QList<const aMFC *> controllers;
-    QList<const aNode *> valves;
+    QList<const Device *> controllers;
+    QList<const Device *> valves;
     DataLogRow row;
     // Qt's text for each millisecond of a second, made when first needed.
     QList<QByteArray> milliseconds;

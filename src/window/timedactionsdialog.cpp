@@ -9,6 +9,7 @@
 #include <QTableWidgetItem>
 
 #include "devices/avalve.h"
+#include "plant/device.h"
 #include "window/valvetime.h"
 
 namespace {
@@ -36,7 +37,7 @@ TimedActionsDialog::TimedActionsDialog(QList<aValve *> valves, QWidget *parent)
     setModal(false);
     Times->setRowCount(this->valves.size());
     for (int row = 0; row < this->valves.size(); ++row) {
-        auto *name = new QTableWidgetItem(this->valves.at(row)->dispName);
+        auto *name = new QTableWidgetItem(this->valves.at(row)->device()->dispName);
         name->setFlags(Qt::ItemIsEnabled);
         Times->setItem(row, 0, name);
         Times->setCellWidget(

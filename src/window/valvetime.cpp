@@ -4,16 +4,18 @@
 
 #include "app/logmessage.h"
 #include "devices/avalve.h"
-#include "devices/ticktimer.h"
+#include "plant/ticktimer.h"
+#include "plant/valvedevice.h"
 
-void setValveTime(aValve *valve, bool opening, double minutes, const QString &note)
+void setValveTime(aValve *view, bool opening, double minutes, const QString &note)
 {
+    ValveDevice *valve = view->valve();
     if (opening) {
         valve->setTimeToOpen(minutes);
-        valve->showTimeToOpenField();
+        view->showTimeToOpenField();
     } else {
         valve->setTimeToClose(minutes);
-        valve->showTimeToCloseField();
+        view->showTimeToCloseField();
     }
     QString line = (opening ? QStringLiteral("Setting a time to open:: for %1 : %2")
                             : QStringLiteral("Setting a time to close:: for %1 : %2"))
@@ -23,8 +25,9 @@ void setValveTime(aValve *valve, bool opening, double minutes, const QString &no
     logMessage(line);
 }
 
-double valveTimeMinutes(const aValve *valve, bool opening)
+double valveTimeMinutes(const aValve *view, bool opening)
 {
+    const ValveDevice *valve = view->valve();
     if (!(opening ? valve->timeToOpenOn : valve->timeToCloseOn))
         return 0;
     return (opening ? valve->openTimer : valve->closeTimer)->interval() / 60000.0;

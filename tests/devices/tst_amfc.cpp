@@ -8,6 +8,8 @@
 
 #include "devices/amfc.h"
 #include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
 #include "linkfixture.h"
 #include "messagelog.h"
 #include "testplant.h"
@@ -23,7 +25,9 @@ QString text(aMFC *m, const char *name)
 void feedWith(TestPlant &plant, aMFC *m, const QList<double> &cfs)
 {
     for (double cf : cfs)
-        TestPlant::feed(plant.node(QString::number(m->upstream.size() + 10), "Ar", 0, cf), m);
+        TestPlant::feed(
+            plant.node(QString::number(m->controller()->upstream.size() + 10), "Ar", 0, cf),
+            m->controller());
 }
 
 } // namespace
@@ -66,7 +70,8 @@ void TestAMFC::connectLines()
     QFETCH(QString, channel);
     QFETCH(QString, address);
     LinkFixture link;
-    aMFC m("2", "0 0 1 1", "Ar", 1.0, "F2", "MB", channel, 0, 0, 4, 4, 0, 0, link.link());
+    ControllerDevice m("2", "0 0 1 1", "Ar", 1.0, "F2", "MB", channel, 0, 0, 4, 4, 0, 0,
+                       link.link());
     QCOMPARE(m.deviceAddress(), address);
     QVERIFY(link.start());
     QVERIFY(link.waitForLines(4));
@@ -97,12 +102,12 @@ void TestAMFC::factors()
     QFETCH(double, ownCf);
     QFETCH(double, toDisp);
     TestPlant plant;
-    aMFC *m = plant.mfc("2", "F2", 0, ownCf);
+    aMFC *m = plant.mfcPanel("2", "F2", 0, ownCf);
     feedWith(plant, m, feeders);
-    for (aNode *u : m->upstream)
+    for (Device *u : m->controller()->upstream)
         u->stat = feedersOn;
-    QCOMPARE(m->mfcToDisp(), toDisp);
-    QCOMPARE(m->dispToMfc(), 1 / toDisp);
+    QCOMPARE(m->controller()->mfcToDisp(), toDisp);
+    QCOMPARE(m->controller()->dispToMfc(), 1 / toDisp);
 }
 
 void TestAMFC::setPoint_data()
@@ -166,7 +171,7 @@ void TestAMFC::setPoint()
     QFETCH(QString, typed);
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2", 0, 1.0, minFlow);
+    aMFC *m = plant.mfcPanel("2", "F2", 0, 1.0, minFlow);
     feedWith(plant, m, feeders);
     TestPlant::channel(m, "MX");
     QVERIFY(link.start());
@@ -175,8 +180,8 @@ void TestAMFC::setPoint()
     auto *purgeField = m->findChild<QLineEdit *>("Purge");
     purgeField->setText(purge);
     emit purgeField->editingFinished();
-    QCOMPARE(m->purgeMag, purge.toDouble());
-    QTEST(m->applySetPoint(typed), "applied");
+    QCOMPARE(m->controller()->purgeMag, purge.toDouble());
+    QTEST(m->controller()->applySetPoint(typed), "applied");
     QTEST(text(m, "NewSetPoint"), "shown");
     QVERIFY(link.waitForLines(3));
     QTEST(link.lines(), "lines");
@@ -210,16 +215,16 @@ void TestAMFC::negativeInput()
     QFETCH(QString, typed);
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2");
+    aMFC *m = plant.mfcPanel("2", "F2");
     QVERIFY(link.start());
     QVERIFY(link.waitForLines(4));
     auto *purgeField = m->findChild<QLineEdit *>("Purge");
     purgeField->setText("2");
     emit purgeField->editingFinished();
-    QCOMPARE(m->applySetPoint("12"), 12.0);
+    QCOMPARE(m->controller()->applySetPoint("12"), 12.0);
     QVERIFY(link.waitForLines(6));
     link.clearLines();
-    QSignalSpy refused(m, &aMFC::inputRefused);
+    QSignalSpy refused(m->controller(), &ControllerDevice::inputRefused);
     const qsizetype journaled = messageLogLines("Operator:").size();
 
     auto *edit = m->findChild<QLineEdit *>(field);
@@ -230,7 +235,7 @@ void TestAMFC::negativeInput()
         m->findChild<QPushButton *>("UpdateSetPoint")->click();
     QCOMPARE(text(m, "NewSetPoint"), QStringLiteral("12"));
     QCOMPARE(text(m, "Purge"), QStringLiteral("2"));
-    QCOMPARE(m->purgeMag, 2.0);
+    QCOMPARE(m->controller()->purgeMag, 2.0);
     QCOMPARE(refused.size(), 1);
     QTEST(refused.first().first().toString(), "why");
     QCOMPARE(messageLogLines("Operator:").size(), journaled);
@@ -303,7 +308,7 @@ void TestAMFC::reports()
     QFETCH(QString, published);
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2");
+    aMFC *m = plant.mfcPanel("2", "F2");
     feedWith(plant, m, {1.4, 1.0});
     TestPlant::channel(m, "MX");
     QVERIFY(link.start());
@@ -322,11 +327,12 @@ void TestAMFC::burstShowsItsLastFlow()
 {
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2");
+    aMFC *m = plant.mfcPanel("2", "F2");
     TestPlant::channel(m, "MX");
     QVERIFY(link.start());
     QList<double> seen;
-    connect(m, &aMFC::newValue, this, [&] { seen << m->displayedFlow(); });
+    connect(m->controller(), &ControllerDevice::newValue, this,
+            [&] { seen << m->controller()->displayedFlow(); });
     auto *field = m->findChild<QLineEdit *>(QStringLiteral("Floating"));
     QSignalSpy edits(field, &QLineEdit::textChanged);
     link.send("MB.c2>Plumvane.2 _ChangedValue 10\nMB.c2>Plumvane.2 _ChangedValue 20.5\n"
@@ -344,11 +350,11 @@ void TestAMFC::onOffFollowsReports()
 {
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2");
+    aMFC *m = plant.mfcPanel("2", "F2");
     TestPlant::channel(m, "MX");
     QVERIFY(link.start());
-    QSignalSpy changed(m, &aNode::newStat);
-    QSignalSpy values(m, &aMFC::newValue);
+    QSignalSpy changed(m->controller(), &Device::newStat);
+    QSignalSpy values(m->controller(), &ControllerDevice::newValue);
     auto *state = m->findChild<QLabel *>("OCStat");
     QCOMPARE(state->text(), QStringLiteral("Closing"));
     for (const char *value : {"30", "40", "0"}) {
@@ -371,7 +377,7 @@ void TestAMFC::flowCheck()
 {
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2");
+    aMFC *m = plant.mfcPanel("2", "F2");
     TestPlant::channel(m, "MX");
     QVERIFY(link.start());
     struct Step
@@ -397,8 +403,8 @@ void TestAMFC::flowCheck()
         {"", nullptr, "cleared"},
         {"_ChangedValue 40", nullptr, nullptr},
     };
-    QSignalSpy raised(m, &aMFC::flowAbnormal);
-    QSignalSpy cleared(m, &aMFC::flowNormalAgain);
+    QSignalSpy raised(m->controller(), &ControllerDevice::flowAbnormal);
+    QSignalSpy cleared(m->controller(), &ControllerDevice::flowNormalAgain);
     for (const Step &step : steps) {
         link.clearLines();
         raised.clear();
@@ -407,11 +413,11 @@ void TestAMFC::flowCheck()
             link.send(QStringLiteral("MB.c2>Plumvane.2 ") + QLatin1String(step.line));
             QVERIFY(!link.ask("t>Plumvane.MX Stat").isEmpty());
             if (QByteArray(step.line).contains("Setting"))
-                QVERIFY(m->flowCheckTimer->isActive());
+                QVERIFY(m->controller()->flowCheckTimer->isActive());
         } else {
-            QVERIFY(m->flowCheckTimer->isActive());
-            m->flowCheckTimer->stop();
-            QVERIFY(QMetaObject::invokeMethod(m, "timeToChkFlow"));
+            QVERIFY(m->controller()->flowCheckTimer->isActive());
+            m->controller()->flowCheckTimer->stop();
+            QVERIFY(QMetaObject::invokeMethod(m->controller(), "timeToChkFlow"));
             QVERIFY(!link.ask("t>Plumvane.MX Stat").isEmpty());
         }
         const QStringList verdicts = link.lines().filter("_Ev_Flow");
@@ -434,17 +440,17 @@ void TestAMFC::upstreamChangeResends()
 {
     LinkFixture link;
     TestPlant plant(link.link());
-    aMFC *m = plant.mfc("2", "F2");
-    aValve *v = plant.valve("1", "Ar", "L1", 0, 1.4);
+    aMFC *m = plant.mfcPanel("2", "F2");
+    aValve *v = plant.valvePanel("1", "Ar", "L1", 0, 1.4);
     TestPlant::feed(v, m);
     QVERIFY(link.start());
     QVERIFY(link.waitForLines(6));
-    v->vOpen(true);
-    m->applySetPoint("70");
+    v->valve()->vOpen(true);
+    m->controller()->applySetPoint("70");
     QVERIFY(link.waitForLines(9));
     link.clearLines();
-    v->vClose();
-    v->vOpen(true);
+    v->valve()->vClose();
+    v->valve()->vOpen(true);
     QVERIFY(link.waitForLines(6));
     QCOMPARE(link.lines(),
              (QStringList{"Plumvane.1>VB ChOff ch1", "Plumvane.2>MB.c2 SetRunMode 1",
@@ -465,7 +471,7 @@ void TestAMFC::info()
 {
     QFETCH(QList<double>, feeders);
     TestPlant plant;
-    aMFC *m = plant.mfc("2", "F2", 0, 1.5);
+    aMFC *m = plant.mfcPanel("2", "F2", 0, 1.5);
     feedWith(plant, m, feeders);
     auto *infoButton = m->findChild<QPushButton *>("InfoB");
     infoButton->click();
@@ -473,8 +479,8 @@ void TestAMFC::info()
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("Setting SV = 0, MFC_SV = 0, MFC_PV = 0"));
     QCOMPARE(lines.at(1), QStringLiteral("MFC to Disp Factor = %1, Disp to MFC Factor = %2")
-                              .arg(m->mfcToDisp())
-                              .arg(m->dispToMfc()));
+                              .arg(m->controller()->mfcToDisp())
+                              .arg(m->controller()->dispToMfc()));
     QTEST(lines.at(2), "lastLine");
     QVERIFY(m->infoBox->isVisible());
     m->infoBox->hide();

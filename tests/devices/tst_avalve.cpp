@@ -10,8 +10,9 @@
 #include <QTimer>
 
 #include "devices/avalve.h"
-#include "devices/cond.h"
-#include "devices/ticktimer.h"
+#include "plant/valvedevice.h"
+#include "plant/cond.h"
+#include "plant/ticktimer.h"
 #include "linkfixture.h"
 #include "messagelog.h"
 #include "testplant.h"
@@ -85,7 +86,7 @@ void TestAValve::commands()
     QFETCH(QStringList, secondPress);
     LinkFixture link;
     TestPlant plant(link.link());
-    aValve *v = plant.valve("3", "N2", "L3", 0, 1.0, normallyOn);
+    aValve *v = plant.valvePanel("3", "N2", "L3", 0, 1.0, normallyOn);
     TestPlant::channel(v, "LA");
     TestPlant::channel(v, "LB");
     QCOMPARE(v->isOn(), startsOpen);
@@ -151,10 +152,10 @@ void TestAValve::isOnReply()
     QFETCH(bool, published);
     LinkFixture link;
     TestPlant plant(link.link());
-    aValve *v = plant.valve("3", "N2", "L3", 0, 1.0, normallyOn);
+    aValve *v = plant.valvePanel("3", "N2", "L3", 0, 1.0, normallyOn);
     TestPlant::channel(v, "LA");
     QVERIFY(link.start());
-    QSignalSpy shown(v, &aNode::newStat);
+    QSignalSpy shown(v->valve(), &Device::newStat);
     link.send(reply);
     QFETCH(QString, stat);
     QCOMPARE(link.ask("t>Plumvane.LA Stat"), "Plumvane.LA>t @Stat V[N2 L3," + stat + "]");
@@ -194,28 +195,28 @@ void TestAValve::exclusivePartners()
     QFETCH(bool, aOpenAfter);
     QFile::remove("log.log");
     TestPlant plant;
-    aValve *a = plant.valve("1", "Ar", "A");
-    aValve *b = plant.valve("2", "Ar", "B");
-    aValve *c = plant.valve("3", "Ar", "C");
-    aValve *d = plant.valve("4", "Ar", "D");
+    aValve *a = plant.valvePanel("1", "Ar", "A");
+    aValve *b = plant.valvePanel("2", "Ar", "B");
+    aValve *c = plant.valvePanel("3", "Ar", "C");
+    aValve *d = plant.valvePanel("4", "Ar", "D");
     // B twice, as when two exclusive lines name it: still one log line.
-    a->exclusives << b << c << b;
-    a->setTimeToClose(5);
-    Cond neverFlowing(d, true);
+    a->valve()->exclusives << b->valve() << c->valve() << b->valve();
+    a->valve()->setTimeToClose(5);
+    Cond neverFlowing(d->valve(), true);
     if (bRefuses)
-        b->condToClose << CondGroup{&neverFlowing};
+        b->valve()->condToClose << CondGroup{&neverFlowing};
     if (bOpen)
-        b->vOpen(true);
+        b->valve()->vOpen(true);
     if (cOpen)
-        c->vOpen(true);
-    QSignalSpy warned(a, &aValve::triedToOpenExclusiveValves);
-    QSignalSpy shown(a, &aNode::newStat);
-    a->vOpen(true);
+        c->valve()->vOpen(true);
+    QSignalSpy warned(a->valve(), &ValveDevice::triedToOpenExclusiveValves);
+    QSignalSpy shown(a->valve(), &Device::newStat);
+    a->valve()->vOpen(true);
     QCOMPARE(a->isOn(), aOpenAfter);
-    QCOMPARE(a->lastActionAllowed(), aOpenAfter);
+    QCOMPARE(a->valve()->lastActionAllowed(), aOpenAfter);
     QCOMPARE(shown.size(), aOpenAfter ? 1 : 0);
     QCOMPARE(button(a)->text(), aOpenAfter ? QStringLiteral("Opening") : QStringLiteral("Closing"));
-    QCOMPARE(a->closeTimer->isActive(), aOpenAfter);
+    QCOMPARE(a->valve()->closeTimer->isActive(), aOpenAfter);
     QTEST(b->isOn(), "bOpenAfter");
     QVERIFY(!c->isOn());
     QTEST(int(warned.size()), "warnings");
@@ -238,10 +239,10 @@ void TestAValve::countdownText()
     QFETCH(int, remain);
     QFETCH(QString, text);
     TestPlant plant;
-    aValve *v = plant.valve("1", "Ar", "L1");
+    aValve *v = plant.valvePanel("1", "Ar", "L1");
     QVERIFY(field(v, "DispTimeToOpen")->isHidden());
-    emit v->timeToOpenTick(remain);
-    emit v->timeToCloseTick(remain);
+    emit v->valve()->timeToOpenTick(remain);
+    emit v->valve()->timeToCloseTick(remain);
     for (const char *name : {"DispTimeToOpen", "DispTimeToClose"}) {
         QCOMPARE(field(v, name)->text(), text);
         QCOMPARE(field(v, name)->styleSheet(),
@@ -267,19 +268,19 @@ void TestAValve::typedTimes()
     QFETCH(bool, enabled);
     QFETCH(int, interval);
     TestPlant plant;
-    aValve *v = plant.valve("1", "Ar", "L1");
+    aValve *v = plant.valvePanel("1", "Ar", "L1");
     for (const char *name : {"DispTimeToOpen", "DispTimeToClose"}) {
         field(v, name)->setText(typed);
         emit field(v, name)->editingFinished();
     }
-    QCOMPARE(v->timeToOpenOn, enabled);
-    QCOMPARE(v->timeToCloseOn, enabled);
+    QCOMPARE(v->valve()->timeToOpenOn, enabled);
+    QCOMPARE(v->valve()->timeToCloseOn, enabled);
     // Closed: only the open countdown runs.
-    QCOMPARE(v->openTimer->isActive(), enabled);
-    QVERIFY(!v->closeTimer->isActive());
+    QCOMPARE(v->valve()->openTimer->isActive(), enabled);
+    QVERIFY(!v->valve()->closeTimer->isActive());
     if (enabled) {
-        QCOMPARE(v->openTimer->interval(), interval);
-        QCOMPARE(v->closeTimer->interval(), interval);
+        QCOMPARE(v->valve()->openTimer->interval(), interval);
+        QCOMPARE(v->valve()->closeTimer->interval(), interval);
     }
 }
 
@@ -287,33 +288,33 @@ void TestAValve::disabledCountdownStillFires()
 {
     LinkFixture link;
     TestPlant plant(link.link());
-    aValve *v = plant.valve("1", "Ar", "L1");
+    aValve *v = plant.valvePanel("1", "Ar", "L1");
     QVERIFY(link.start());
     QVERIFY(link.waitForLines(2));
-    v->setTimeToOpen(0.01);
+    v->valve()->setTimeToOpen(0.01);
     QLineEdit *openField = field(v, "DispTimeToOpen");
     openField->setText("0");
     emit openField->editingFinished();
-    QVERIFY(!v->timeToOpenOn);
-    QVERIFY(v->openTimer->isActive());
+    QVERIFY(!v->valve()->timeToOpenOn);
+    QVERIFY(v->valve()->openTimer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(v->isOn(), 5000);
     // The line is written when the valve opens but read by the peer later.
     QVERIFY(link.waitForLines(3));
     QCOMPARE(link.lines().value(2), QStringLiteral("Plumvane.1>VB ChOn ch1"));
     QCOMPARE(openField->text(), QStringLiteral("0:00"));
     QCOMPARE(openField->styleSheet(), QStringLiteral("background-color: rgb(241, 241, 241);"));
-    v->vClose();
+    v->valve()->vClose();
     QVERIFY(!v->isOn());
-    QVERIFY(!v->openTimer->isActive());
+    QVERIFY(!v->valve()->openTimer->isActive());
 
     // Closing an already closed valve sends again and starts an enabled countdown over.
-    v->setTimeToOpen(5);
-    v->openTimer->stopCountdown();
+    v->valve()->setTimeToOpen(5);
+    v->valve()->openTimer->stopCountdown();
     link.clearLines();
-    v->vClose();
+    v->valve()->vClose();
     QVERIFY(link.waitForLines(1));
     QCOMPARE(link.lines().first(), QStringLiteral("Plumvane.1>VB ChOff ch1"));
-    QVERIFY(v->openTimer->isActive());
+    QVERIFY(v->valve()->openTimer->isActive());
 }
 
 // A remote request that meets refusing interlocks must not hold up later lines.
@@ -321,11 +322,11 @@ void TestAValve::refusalLeavesLinkRunning()
 {
     LinkFixture link;
     TestPlant plant(link.link());
-    aValve *v = plant.valve("1", "Ar", "L1");
-    aValve *other = plant.valve("2", "N2", "L2");
+    aValve *v = plant.valvePanel("1", "Ar", "L1");
+    aValve *other = plant.valvePanel("2", "N2", "L2");
     TestPlant::channel(v, "CH");
-    Cond otherFlowing(other, true);
-    v->condToOpen << CondGroup{&otherFlowing};
+    Cond otherFlowing(other->valve(), true);
+    v->valve()->condToOpen << CondGroup{&otherFlowing};
     QVERIFY(link.start());
     QVERIFY(link.waitForLines(4));
     link.clearLines();
@@ -342,7 +343,7 @@ void TestAValve::refusalLeavesLinkRunning()
              QStringLiteral("Plumvane.CH>t Er:the valve [Ar L1] refused"));
     QCOMPARE(link.lines().size(), 1);
     QVERIFY(!v->isOn());
-    QVERIFY(!v->lastActionAllowed());
+    QVERIFY(!v->valve()->lastActionAllowed());
     auto *box = v->findChild<QMessageBox *>();
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());

@@ -9,6 +9,8 @@
 #include "devices/amfc.h"
 #include "devices/avalve.h"
 #include "devices/style.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
 #include "ui_avalve.h"
 #include "ui_mfcc.h"
 
@@ -23,14 +25,23 @@ template <typename W> QString textOf(QWidget *form, const char *name)
     return w ? w->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
 }
 
+// The panel owns its device here: it is all there is of the plant.
 aValve *newValve()
 {
-    return new aValve("1", "0 0 1 1", "N2", 1.0, "L3", "VB", "ch1", 0, 0, 4, 4, nullptr, "");
+    auto *device =
+        new ValveDevice("1", "0 0 1 1", "N2", 1.0, "L3", "VB", "ch1", 0, 0, 4, 4, nullptr, "");
+    auto *panel = new aValve(device);
+    device->setParent(panel);
+    return panel;
 }
 
 aMFC *newMfc()
 {
-    return new aMFC("2", "0 0 1 1", "Ar", 1.0, "MFC1", "MB", "c2", 0, 0, 4, 4, 0, 0, nullptr);
+    auto *device = new ControllerDevice("2", "0 0 1 1", "Ar", 1.0, "MFC1", "MB", "c2", 0, 0, 4, 4,
+                                        0, 0, nullptr);
+    auto *panel = new aMFC(device);
+    device->setParent(panel);
+    return panel;
 }
 
 } // namespace
@@ -110,7 +121,7 @@ void TestPanels::valvePanel()
     v->showTimeToCloseField();
     QVERIFY(!v->findChild<QLineEdit *>("DispTimeToClose")->isHidden());
     QVERIFY(v->findChild<QLineEdit *>("DispTimeToOpen")->isHidden());
-    v->vOpen(true);
+    v->valve()->vOpen(true);
     QCOMPARE(b->text(), QStringLiteral("Opening"));
     QCOMPARE(b->styleSheet(), QLatin1String(openSheet));
 }

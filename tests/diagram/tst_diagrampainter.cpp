@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QTest>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
-#include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/device.h"
+#include "plant/valvedevice.h"
 #include "diagram/diagrampainter.h"
 #include "paintrecorder.h"
 #include "testdiagram.h"
@@ -17,19 +17,19 @@ const QColor background(255, 255, 240);
 
 // Every device of these tests sits at world (50, 50) with half sizes 5, 5
 // unless it needs another place: pixel box 180..220 x 135..165.
-aNode *deviceOfKind(TestDiagram &plant, const QString &kind, bool on)
+Device *deviceOfKind(TestDiagram &plant, const QString &kind, bool on)
 {
     if (kind == "valve") {
-        aValve *v = plant.valve(50, 50, 5, 5);
+        ValveDevice *v = plant.valve(50, 50, 5, 5);
         v->vOpen(on);
         return v;
     }
     if (kind == "controller") {
-        aMFC *m = plant.mfc(50, 50, 5, 5);
+        ControllerDevice *m = plant.mfc(50, 50, 5, 5);
         m->stat = on;
         return m;
     }
-    aNode *n = plant.node(50, 50, 5, 5);
+    Device *n = plant.node(50, 50, 5, 5);
     if (!on) // a plain node is always on: only a closed feeder stops its flow
         TestDiagram::link(plant.valve(50, 10, 5, 5), n);
     return n;
@@ -133,7 +133,7 @@ void TestDiagramPainter::outline()
     QFETCH(bool, hourglass);
 
     TestDiagram plant;
-    aNode *device = deviceOfKind(plant, kind, on);
+    Device *device = deviceOfKind(plant, kind, on);
     PaintRecorder recorder(QSize(400, 300));
     QPainter p(&recorder);
     DiagramPainter painter = plant.painter();
@@ -209,7 +209,7 @@ void TestDiagramPainter::label()
     QFETCH(bool, centred);
 
     TestDiagram plant;
-    aNode *device = deviceOfKind(plant, kind, on);
+    Device *device = deviceOfKind(plant, kind, on);
     PaintRecorder recorder(QSize(400, 300));
     QPainter p(&recorder);
     DiagramPainter painter = plant.painter();
@@ -248,10 +248,10 @@ void TestDiagramPainter::dummyControllerHasNoLabel()
     QFETCH(bool, labelled);
 
     TestDiagram plant;
-    aMFC *controller = plant.mfc(50, 50, 5, 5, dummy ? "     " : "MFC-1");
+    ControllerDevice *controller = plant.mfc(50, 50, 5, 5, dummy ? "     " : "MFC-1");
     controller->stat = true; // a source that is on: its gas line reads "[1 Ar]"
     if (dummy)
-        controller->hideInfoFrame();
+        controller->dummy = true;
     const QColor outline(0, 180, 240);
     const QImage image = plant.render();
 
@@ -293,12 +293,12 @@ void TestDiagramPainter::lineGeometry()
     QFETCH(QList<QLine>, lines);
 
     TestDiagram plant;
-    QList<aNode *> from;
+    QList<Device *> from;
     for (const QPoint &at : feeders)
         from << plant.valve(at.x(), at.y(), 5, 5);
     for (const QPoint &at : fed) {
-        aNode *to = plant.node(at.x(), at.y(), 5, 5);
-        for (aNode *f : from)
+        Device *to = plant.node(at.x(), at.y(), 5, 5);
+        for (Device *f : from)
             TestDiagram::link(f, to);
     }
     PaintRecorder recorder(QSize(400, 300));
@@ -376,14 +376,14 @@ void TestDiagramPainter::lineColour()
     // The feeder at (50, 20) feeds a node at (50, 80); the line runs up at
     // pixel x 200 from 222 to 78.
     TestDiagram plant;
-    aNode *from = nullptr;
+    Device *from = nullptr;
     if (feeder == "node") {
         from = plant.node(50, 20, 5, 5);
     } else {
-        aValve *v = plant.valve(50, 20, 5, 5);
+        ValveDevice *v = plant.valve(50, 20, 5, 5);
         v->vOpen(feeder.startsWith("open"));
         if (feeder.contains("behind")) {
-            aValve *before = plant.valve(90, 5, 2, 2);
+            ValveDevice *before = plant.valve(90, 5, 2, 2);
             before->vOpen(feeder.endsWith("open"));
             TestDiagram::link(before, v);
         }
@@ -430,8 +430,8 @@ void TestDiagramPainter::doubleClick()
     QFETCH(bool, secondOpen);
 
     TestDiagram plant;
-    aValve *first = plant.valve(50, 50, 5, 5);
-    aValve *second = plant.valve(55, 50, 5, 5);
+    ValveDevice *first = plant.valve(50, 50, 5, 5);
+    ValveDevice *second = plant.valve(55, 50, 5, 5);
     plant.render(); // a double click is mapped with the last repaint's rectangles
 
     plant.painter().toggleAt(at);

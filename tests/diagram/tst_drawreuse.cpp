@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QScopeGuard>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
-#include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/device.h"
+#include "plant/valvedevice.h"
 #include "paintrecorder.h"
 #include "testdiagram.h"
 
@@ -19,7 +19,7 @@ void recordSteps(TestDiagram &diagram, PaintRecorder &recorder)
     QPainter p(&recorder);
     const DiagramPainter painter = diagram.painter();
     painter.prepare(&p, canvas);
-    for (aNode *n : std::as_const(diagram.nodes))
+    for (Device *n : std::as_const(diagram.nodes))
         painter.drawNode(&p, n);
     painter.drawConnections(&p);
 }
@@ -48,26 +48,26 @@ void buildPlant(TestDiagram &diagram, QRandomGenerator &random,
 {
     const char *gases[] = {"Ar", "N2", "O2", "Ar,N2"};
     auto name = [&] { return names.at(random.bounded(int(names.size()))); };
-    QList<QList<aNode *>> layers;
+    QList<QList<Device *>> layers;
     for (int layer = 0; layer < 5; ++layer) {
-        QList<aNode *> devices;
+        QList<Device *> devices;
         const int count = 2 + random.bounded(4);
         for (int k = 0; k < count; ++k) {
             const int x = 5 + random.bounded(90);
             const int y = 8 + layer * 20;
             const QString gas = QLatin1String(gases[random.bounded(4)]);
             const int kind = random.bounded(3);
-            aNode *n = kind == 0   ? static_cast<aNode *>(diagram.valve(x, y, 3, 3, gas))
-                       : kind == 1 ? static_cast<aNode *>(diagram.mfc(x, y, 4, 3, name(), gas))
-                                   : diagram.node(x, y, 4, 2, name(), gas);
-            if (auto *v = qobject_cast<aValve *>(n); v && random.bounded(3) > 0)
+            Device *n = kind == 0   ? static_cast<Device *>(diagram.valve(x, y, 3, 3, gas))
+                        : kind == 1 ? static_cast<Device *>(diagram.mfc(x, y, 4, 3, name(), gas))
+                                    : diagram.node(x, y, 4, 2, name(), gas);
+            if (auto *v = qobject_cast<ValveDevice *>(n); v && random.bounded(3) > 0)
                 v->vOpen(true);
-            if (auto *m = qobject_cast<aMFC *>(n))
+            if (auto *m = qobject_cast<ControllerDevice *>(n))
                 m->setFloating(random.bounded(30));
             devices << n;
         }
         if (!layers.isEmpty()) {
-            for (aNode *n : std::as_const(devices)) {
+            for (Device *n : std::as_const(devices)) {
                 const int feeds = 1 + random.bounded(3);
                 for (int f = 0; f < feeds; ++f) {
                     const auto &from = layers.at(random.bounded(int(layers.size())));
@@ -175,8 +175,8 @@ void TestDrawReuse::keptLabelsPaintAsDrawText()
         QCOMPARE(diagram.render(size), plain);
 
         // New flows, new texts: the layouts kept for the old ones do not answer.
-        for (aNode *n : std::as_const(diagram.nodes))
-            if (auto *m = qobject_cast<aMFC *>(n))
+        for (Device *n : std::as_const(diagram.nodes))
+            if (auto *m = qobject_cast<ControllerDevice *>(n))
                 m->setFloating(m->mfcPV + 7);
         diagram.render(size);
         const QImage kept = diagram.render(size);

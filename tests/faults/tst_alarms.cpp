@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "devices/amfc.h"
+#include "plant/controllerdevice.h"
 #include "kavixserverprocess.h"
 #include "link/kavix.h"
 #include "messagelog.h"
@@ -54,9 +55,9 @@ void TestAlarms::stalledControllerRaisesAndClears()
     Body *body = rig.body = new Body;
     QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
     auto *mfc2 = static_cast<aMFC *>(body->plant().at(7));
-    QCOMPARE(mfc2->dispName, "MFC2");
+    QCOMPARE(mfc2->controller()->dispName, "MFC2");
     // The settling time is the device's; the test need not wait it out.
-    mfc2->flowCheckTimer->setInterval(100);
+    mfc2->controller()->flowCheckTimer->setInterval(100);
     AlarmModel *alarms = body->alarmList();
 
     mfc2->findChild<QLineEdit *>("NewSetPoint")->setText("20");

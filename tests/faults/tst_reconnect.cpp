@@ -9,6 +9,9 @@
 
 #include "devices/amfc.h"
 #include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/plant.h"
+#include "plant/valvedevice.h"
 #include "link/kavix.h"
 #include "messagelog.h"
 #include "plantconfig.h"
@@ -38,7 +41,8 @@ private slots:
 private:
     bool startDevices(const QStringList &extra = {});
     bool startPanel(const QString &settings = "KAVIX_RECONNECT 0.2\nDEVICE_POLL 0.2\n");
-    aNode *device(int index) const { return body->plant().at(index); }
+    Device *device(int index) const { return body->plantModel()->device(index); }
+    aNode *panel(int index) const { return body->plant().at(index); }
     QString linkText() const { return body->statusBar()->findChild<QLabel *>("linkState")->text(); }
     QString at() const { return QString("127.0.0.1:%1").arg(rig->port()); }
     QString ask(const QString &request) { return rig->nodes["term1"]->ask("term1>" + request); }
@@ -87,12 +91,12 @@ bool TestReconnect::startPanel(const QString &settings)
 void TestReconnect::serverAndDevicesRestart()
 {
     QVERIFY(startPanel());
-    auto *v1 = static_cast<aValve *>(device(0));
-    auto *mfc1 = static_cast<aMFC *>(device(6));
+    auto *v1 = static_cast<aValve *>(panel(0));
+    auto *mfc1 = static_cast<aMFC *>(panel(6));
     v1->findChild<QPushButton *>("B")->click();
     mfc1->findChild<QLineEdit *>("NewSetPoint")->setText("20");
     mfc1->findChild<QPushButton *>("UpdateSetPoint")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(mfc1->mfcSV, 20.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mfc1->controller()->mfcSV, 20.0, 5000);
     QVERIFY(v1->isOn());
     QCOMPARE(ask("vb1 IsOn ch1"), QString("vb1>term1 @IsOn ch1 1"));
 
@@ -101,7 +105,7 @@ void TestReconnect::serverAndDevicesRestart()
     devices.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!body->link()->isLinked(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(linkText().startsWith("disconnected, next attempt in "), 5000);
-    for (aNode *n : body->plant())
+    for (Device *n : body->plantModel()->devices())
         QVERIFY2(!n->isShownLive(), qPrintable(n->dispName));
     QCOMPARE(messageLogLines("Link lost").size(), 1);
     QVERIFY(messageLogLines("Link lost").contains("Link lost: " + at()));
@@ -112,8 +116,8 @@ void TestReconnect::serverAndDevicesRestart()
     QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(linkText(), "connected to " + at() + " as Plumvane", 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!v1->isOn(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mfc1->mfcSV, 0.0, 5000);
-    for (aNode *n : body->plant())
+    QTRY_COMPARE_WITH_TIMEOUT(mfc1->controller()->mfcSV, 0.0, 5000);
+    for (Device *n : body->plantModel()->devices())
         QVERIFY2(n->isShownLive(), qPrintable(n->dispName));
     QCOMPARE(messageLogLines("Link restored").size(), 1);
     QVERIFY(messageLogLines("Link restored").contains("Link restored: " + at()));
@@ -141,17 +145,18 @@ void TestReconnect::channelSwitchedByAnotherClient()
 void TestReconnect::mutedDeviceMarkedAndRecovers()
 {
     QVERIFY(startPanel());
-    aNode *mfc2 = device(7);
+    Device *mfc2 = device(7);
+    aNode *mfc2Panel = panel(7);
     QCOMPARE(mfc2->dispName, QString("MFC2"));
-    QSignalSpy silent(mfc2, &aNode::notAnswering);
-    QSignalSpy back(mfc2, &aNode::answeringAgain);
+    QSignalSpy silent(mfc2, &Device::notAnswering);
+    QSignalSpy back(mfc2, &Device::answeringAgain);
 
     // The same devices, but mfcs.a says nothing from the start.
     devices.reset();
     QVERIFY(startDevices({"--fault", "mute:mfcs.a"}));
     QTRY_VERIFY_WITH_TIMEOUT(!mfc2->isAnswering() && device(0)->isAnswering(), 5000);
     QCOMPARE(silent.size(), 1);
-    QVERIFY(mfc2->toolTip().startsWith("Not answering"));
+    QVERIFY(mfc2Panel->toolTip().startsWith("Not answering"));
     QCOMPARE(messageLogLines("No answer from [MFC2]").size(), 1);
 
     devices.reset();
@@ -159,7 +164,7 @@ void TestReconnect::mutedDeviceMarkedAndRecovers()
     QTRY_VERIFY_WITH_TIMEOUT(mfc2->isAnswering(), 5000);
     QCOMPARE(back.size(), 1);
     QCOMPARE(messageLogLines("Answer again from [MFC2]").size(), 1);
-    QVERIFY(mfc2->toolTip().isEmpty() || !mfc2->toolTip().startsWith("Not answering"));
+    QVERIFY(mfc2Panel->toolTip().isEmpty() || !mfc2Panel->toolTip().startsWith("Not answering"));
 }
 
 // A timed close that falls due without a link is carried out when it is back,
@@ -169,7 +174,7 @@ void TestReconnect::timedCloseWaitsForTheLink()
     // The panel links again only when told to, so that the valve block is
     // surely back first (kavix-devices finds the server again by itself).
     QVERIFY(startPanel("KAVIX_RECONNECT 0\nDEVICE_POLL 0.2\n"));
-    auto *v6 = static_cast<aValve *>(device(5));
+    auto *v6 = static_cast<ValveDevice *>(device(5));
     QTRY_VERIFY_WITH_TIMEOUT(v6->isOn(), 5000);
     rig->server.kill();
     QTRY_VERIFY_WITH_TIMEOUT(!body->link()->isLinked(), 5000);
@@ -199,10 +204,10 @@ void TestReconnect::pollsJudgeTheFlowOnce()
     QVERIFY(startPanel());
     devices.reset();
     QVERIFY(startDevices({"--fault", "stall:mfcs.a:0.5"}));
-    auto *mfc2 = static_cast<aMFC *>(device(7));
-    QTRY_VERIFY_WITH_TIMEOUT(mfc2->isAnswering(), 5000);
-    mfc2->flowCheckTimer->setInterval(100);
-    QSignalSpy abnormal(mfc2, &aMFC::flowAbnormal);
+    auto *mfc2 = static_cast<aMFC *>(panel(7));
+    QTRY_VERIFY_WITH_TIMEOUT(mfc2->controller()->isAnswering(), 5000);
+    mfc2->controller()->flowCheckTimer->setInterval(100);
+    QSignalSpy abnormal(mfc2->controller(), &ControllerDevice::flowAbnormal);
     mfc2->findChild<QLineEdit *>("NewSetPoint")->setText("20");
     mfc2->findChild<QPushButton *>("UpdateSetPoint")->click();
     QTRY_COMPARE_WITH_TIMEOUT(abnormal.size(), 1, 5000);

@@ -9,6 +9,8 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/plant.h"
 #include "kavixserverprocess.h"
 #include "link/kavix.h"
 #include "messagelog.h"
@@ -99,12 +101,12 @@ void TestServerLoss::checkPanelWorks()
     auto *mfc = static_cast<aMFC *>(body->plant().at(6));
     mfc->findChild<QLineEdit *>("NewSetPoint")->setText("12");
     mfc->findChild<QPushButton *>("UpdateSetPoint")->click();
-    QCOMPARE(mfc->setSV, 12.0);
+    QCOMPARE(mfc->controller()->setSV, 12.0);
     body->findChild<QPushButton *>("StopAll")->click();
-    for (aNode *n : body->plant())
+    for (Device *n : body->plantModel()->devices())
         if (n->type == Valve)
             QVERIFY2(!n->isOn(), qPrintable(n->dispName));
-    QCOMPARE(mfc->setSV, 0.0);
+    QCOMPARE(mfc->controller()->setSV, 0.0);
     // Records reach the file together, once back in the event loop.
     QTRY_VERIFY_WITH_TIMEOUT(dataLogLines() > logged, 5000);
     QTest::qWait(100);
@@ -122,14 +124,14 @@ void TestServerLoss::checkActionsRefused()
     QCOMPARE(v1->isOn(), wasOpen);
     QCOMPARE(body->statusMessageField()->message(), QString("Not sent: no link to the server"));
     auto *mfc = static_cast<aMFC *>(body->plant().at(6));
-    const double setSV = mfc->setSV;
+    const double setSV = mfc->controller()->setSV;
     mfc->findChild<QLineEdit *>("NewSetPoint")->setText("12");
     mfc->findChild<QPushButton *>("UpdateSetPoint")->click();
-    QCOMPARE(mfc->setSV, setSV);
+    QCOMPARE(mfc->controller()->setSV, setSV);
     QLineEdit *purge = mfc->findChild<QLineEdit *>("Purge");
     purge->setText("3");
     emit purge->editingFinished();
-    QCOMPARE(mfc->purgeMag, 1.0);
+    QCOMPARE(mfc->controller()->purgeMag, 1.0);
     QCOMPARE(purge->text(), QString("1"));
     body->findChild<QPushButton *>("StopAll")->click();
     QCOMPARE(v1->isOn(), wasOpen);
@@ -139,7 +141,7 @@ void TestServerLoss::checkActionsRefused()
                           "Not sent (no link): Set [MFC1] to 12",
                           "Not sent (no link): Purge magnification of [MFC1] to 3",
                           "Not sent (no link): Stop All"}));
-    for (aNode *n : body->plant())
+    for (Device *n : body->plantModel()->devices())
         if (n->type != Node)
             QVERIFY2(!n->isShownLive(), qPrintable(n->dispName));
     QVERIFY(body->isVisible());
@@ -199,7 +201,7 @@ void TestServerLoss::serverGoesAway()
     QVERIFY(messageLogLines("Link lost").contains("Link lost: " + at));
     checkActionsRefused();
     // A device's own lines for the lost link go nowhere.
-    static_cast<aMFC *>(body->plant().at(6))->updateSetPoint();
+    static_cast<aMFC *>(body->plant().at(6))->controller()->updateSetPoint();
     QVERIFY(!body->link()->socket() || body->link()->socket()->bytesToWrite() == 0);
 }
 

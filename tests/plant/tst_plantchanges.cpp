@@ -4,6 +4,7 @@
 
 #include "devices/anode.h"
 #include "link/kavix.h"
+#include "plant/device.h"
 #include "plant/plant.h"
 #include "plantconfig.h"
 #include "plantrig.h"
@@ -116,7 +117,7 @@ void TestPlantChanges::abnormalFlowIsAnAlarm()
     QTRY_COMPARE(changesOf(6, DeviceChange::Flow).size(), 1);
     QVERIFY(changesOf(6, DeviceChange::FlowNormal).isEmpty());
     // The settling time is over.
-    QVERIFY(QMetaObject::invokeMethod(body->plant().at(6), "timeToChkFlow"));
+    QVERIFY(QMetaObject::invokeMethod(body->plantModel()->device(6), "timeToChkFlow"));
     QTRY_COMPARE(changesOf(6, DeviceChange::FlowNormal).size(), 1);
     QCOMPARE(changesOf(6, DeviceChange::FlowNormal).first().after, 0.0);
     QVERIFY(!plant->status(6).flowNormal);

@@ -4,10 +4,9 @@
 #include <QPainter>
 #include <QTest>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
-#include "devices/avalve.h"
-#include "devices/plantgraph.h"
+#include "plant/controllerdevice.h"
+#include "plant/plantgraph.h"
+#include "plant/valvedevice.h"
 #include "link/kavix.h"
 #include "paintrecorder.h"
 
@@ -29,37 +28,38 @@ TestDiagram::TestDiagram()
 
 TestDiagram::~TestDiagram() = default;
 
-aNode *TestDiagram::adopt(aNode *device)
+Device *TestDiagram::adopt(Device *device)
 {
     devices.emplace_back(device);
     nodes.append(device);
     return device;
 }
 
-aValve *TestDiagram::valve(int x, int y, int hw, int hh, const QString &gas)
+ValveDevice *TestDiagram::valve(int x, int y, int hw, int hh, const QString &gas)
 {
     const QString number = QString::number(devices.size() + 1);
-    return static_cast<aValve *>(
-        adopt(new aValve(number, QStringLiteral("0 0 1 1"), gas, 1.0, QStringLiteral("L") + number,
-                         QStringLiteral("vb1"), number, x, y, hw, hh, kavix.get(), QString())));
+    return static_cast<ValveDevice *>(adopt(
+        new ValveDevice(number, QStringLiteral("0 0 1 1"), gas, 1.0, QStringLiteral("L") + number,
+                        QStringLiteral("vb1"), number, x, y, hw, hh, kavix.get(), QString())));
 }
 
-aMFC *TestDiagram::mfc(int x, int y, int hw, int hh, const QString &name, const QString &gas)
+ControllerDevice *TestDiagram::mfc(int x, int y, int hw, int hh, const QString &name,
+                                   const QString &gas)
 {
     const QString number = QString::number(devices.size() + 1);
-    return static_cast<aMFC *>(
-        adopt(new aMFC(number, QStringLiteral("0 0 1 1"), gas, 1.0, name, QStringLiteral("mfcs"),
-                       number, x, y, hw, hh, 100, 0.02, kavix.get())));
+    return static_cast<ControllerDevice *>(adopt(new ControllerDevice(
+        number, QStringLiteral("0 0 1 1"), gas, 1.0, name, QStringLiteral("mfcs"), number, x, y, hw,
+        hh, 100, 0.02, kavix.get())));
 }
 
-aNode *TestDiagram::node(int x, int y, int hw, int hh, const QString &name, const QString &gas)
+Device *TestDiagram::node(int x, int y, int hw, int hh, const QString &name, const QString &gas)
 {
     const QString number = QString::number(devices.size() + 1);
-    return adopt(new aNode(number, number, Node, gas, 1.0, name, QString(), QString(), x, y, hw, hh,
-                           kavix.get()));
+    return adopt(new Device(number, number, Node, gas, 1.0, name, QString(), QString(), x, y, hw,
+                            hh, kavix.get()));
 }
 
-void TestDiagram::link(aNode *from, aNode *to)
+void TestDiagram::link(Device *from, Device *to)
 {
     QVERIFY2(PlantGraph::link(from, to), "the link would close a circle");
 }

@@ -14,9 +14,9 @@
 
 class Kavix;
 class PaintRecorder;
-class aMFC;
-class aNode;
-class aValve;
+class ControllerDevice;
+class Device;
+class ValveDevice;
 
 // A hand-made plant on a 400 x 300 canvas with the default world 100 x 100,
 // its devices on a server link that never connects.
@@ -26,26 +26,27 @@ public:
     TestDiagram();
     ~TestDiagram();
 
-    aValve *valve(int x, int y, int hw, int hh, const QString &gas = QStringLiteral("N2"));
-    aMFC *mfc(int x, int y, int hw, int hh, const QString &name = QStringLiteral("MFC-1"),
-              const QString &gas = QStringLiteral("Ar"));
-    aNode *node(int x, int y, int hw, int hh, const QString &name = QStringLiteral("Mix"),
-                const QString &gas = QStringLiteral("N2"));
-    static void link(aNode *from, aNode *to);
+    ValveDevice *valve(int x, int y, int hw, int hh, const QString &gas = QStringLiteral("N2"));
+    ControllerDevice *mfc(int x, int y, int hw, int hh,
+                          const QString &name = QStringLiteral("MFC-1"),
+                          const QString &gas = QStringLiteral("Ar"));
+    Device *node(int x, int y, int hw, int hh, const QString &name = QStringLiteral("Mix"),
+                 const QString &gas = QStringLiteral("N2"));
+    static void link(Device *from, Device *to);
 
     DiagramPainter painter();
     QImage render(const QSize &size = QSize(400, 300));
     ChCoord &mapping() { return coord; }
     void record(PaintRecorder &recorder);
 
-    QList<aNode *> nodes;
+    QList<Device *> nodes;
 
 private:
-    aNode *adopt(aNode *device);
+    Device *adopt(Device *device);
 
     QTemporaryDir dir;
     std::unique_ptr<Kavix> kavix;
     ChCoord coord;
     QPen pens[DiagramPainter::PenCount];
-    std::vector<std::unique_ptr<aNode>> devices;
+    std::vector<std::unique_ptr<Device>> devices;
 };

@@ -5,46 +5,76 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
-#include "devices/plantgraph.h"
+#include "plant/controllerdevice.h"
+#include "plant/plantgraph.h"
+#include "plant/valvedevice.h"
 
 TestPlant::~TestPlant()
 {
+    qDeleteAll(panels);
     qDeleteAll(devices);
 }
 
-aValve *TestPlant::valve(const QString &number, const QString &gas, const QString &line, int diagX,
-                         double cf, const QString &normallyOn)
+ValveDevice *TestPlant::valve(const QString &number, const QString &gas, const QString &line,
+                              int diagX, double cf, const QString &normallyOn)
 {
-    auto *v = new aValve(number, QStringLiteral("0 0 1 1"), gas, cf, line, QStringLiteral("VB"),
-                         QStringLiteral("ch") + number, diagX, 0, 4, 4, kavix, normallyOn);
+    auto *v =
+        new ValveDevice(number, QStringLiteral("0 0 1 1"), gas, cf, line, QStringLiteral("VB"),
+                        QStringLiteral("ch") + number, diagX, 0, 4, 4, kavix, normallyOn);
     devices << v;
     return v;
 }
 
-aMFC *TestPlant::mfc(const QString &number, const QString &dispName, int diagX, double cf,
-                     double minFlow)
+ControllerDevice *TestPlant::mfc(const QString &number, const QString &dispName, int diagX,
+                                 double cf, double minFlow)
 {
-    auto *m = new aMFC(number, QStringLiteral("0 0 1 1"), QStringLiteral("Ar"), cf, dispName,
-                       QStringLiteral("MB"), QStringLiteral("c") + number, diagX, 0, 4, 4, minFlow,
-                       1.0, kavix);
+    auto *m = new ControllerDevice(number, QStringLiteral("0 0 1 1"), QStringLiteral("Ar"), cf,
+                                   dispName, QStringLiteral("MB"), QStringLiteral("c") + number,
+                                   diagX, 0, 4, 4, minFlow, 1.0, kavix);
     devices << m;
     return m;
 }
 
-aNode *TestPlant::node(const QString &number, const QString &gas, int diagX, double cf)
+Device *TestPlant::node(const QString &number, const QString &gas, int diagX, double cf)
 {
-    auto *n = new aNode(number, number, Node, gas, cf, QStringLiteral("N") + number, QString(),
-                        QString(), diagX, 0, 4, 4, kavix);
+    auto *n = new Device(number, number, Node, gas, cf, QStringLiteral("N") + number, QString(),
+                         QString(), diagX, 0, 4, 4, kavix);
     devices << n;
     return n;
 }
 
-void TestPlant::feed(aNode *from, aNode *to)
+aValve *TestPlant::valvePanel(const QString &number, const QString &gas, const QString &line,
+                              int diagX, double cf, const QString &normallyOn)
+{
+    auto *panel = new aValve(valve(number, gas, line, diagX, cf, normallyOn));
+    panels << panel;
+    return panel;
+}
+
+aMFC *TestPlant::mfcPanel(const QString &number, const QString &dispName, int diagX, double cf,
+                          double minFlow)
+{
+    auto *panel = new aMFC(mfc(number, dispName, diagX, cf, minFlow));
+    panels << panel;
+    return panel;
+}
+
+void TestPlant::feed(Device *from, Device *to)
 {
     QVERIFY2(PlantGraph::link(from, to), "the link would close a circle");
 }
 
-void TestPlant::channel(aNode *device, const QString &name)
+void TestPlant::feed(aNode *from, aNode *to)
+{
+    feed(from->device(), to->device());
+}
+
+void TestPlant::channel(Device *device, const QString &name)
 {
     device->kavixChannels << name;
+}
+
+void TestPlant::channel(aNode *device, const QString &name)
+{
+    channel(device->device(), name);
 }

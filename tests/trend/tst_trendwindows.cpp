@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QTranslator>
 
-#include "devices/amfc.h"
-#include "devices/avalve.h"
+#include "plant/plant.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
 #include "plantconfig.h"
 #include "trend/historywindow.h"
 #include "trend/livetrends.h"
@@ -22,20 +23,20 @@
 
 namespace {
 
-QList<aMFC *> controllersOf(const Body &body)
+QList<ControllerDevice *> controllersOf(const Body &body)
 {
-    QList<aMFC *> out;
-    for (aNode *node : body.plant())
+    QList<ControllerDevice *> out;
+    for (Device *node : body.plantModel()->devices())
         if (node->type == MFC)
-            out.append(static_cast<aMFC *>(node));
+            out.append(static_cast<ControllerDevice *>(node));
     return out;
 }
 
-aValve *firstValve(const Body &body)
+ValveDevice *firstValve(const Body &body)
 {
-    for (aNode *node : body.plant())
+    for (Device *node : body.plantModel()->devices())
         if (node->type == Valve)
-            return static_cast<aValve *>(node);
+            return static_cast<ValveDevice *>(node);
     return nullptr;
 }
 
@@ -101,7 +102,7 @@ void TestTrendWindows::menuOpensTheLiveTrend()
     QVERIFY(!live->isModal());
     QCOMPARE(live->windowTitle(), liveTitle);
     QCOMPARE(live->spanMsecs(), 10 * 60 * 1000);
-    const QList<aMFC *> controllers = controllersOf(body);
+    const QList<ControllerDevice *> controllers = controllersOf(body);
     QCOMPARE(live->view()->flowChart()->legend()->markers().size(), controllers.size() * 2);
     if (japanese)
         QCoreApplication::removeTranslator(&translator);
@@ -112,7 +113,7 @@ void TestTrendWindows::liveValuesAreTheLoggedOnes()
     QFile::remove(todaysLog());
     Body body;
     LiveTrends *trends = body.findChild<TrendMenu *>()->liveTrends();
-    const QList<aMFC *> controllers = controllersOf(body);
+    const QList<ControllerDevice *> controllers = controllersOf(body);
     QVERIFY(controllers.size() >= 2);
     controllers.at(0)->setFloating(12.5);
     controllers.at(1)->setFloating(1.25e+06);
@@ -122,7 +123,7 @@ void TestTrendWindows::liveValuesAreTheLoggedOnes()
     // The log is written once control is back in the event loop.
     QCoreApplication::sendPostedEvents();
     QStringList valveNames;
-    for (aNode *node : body.plant())
+    for (Device *node : body.plantModel()->devices())
         if (node->type == Valve)
             valveNames.append(node->dispName);
     TrendLog log;

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include "devices/amfc.h"
+#include "plant/controllerdevice.h"
 #include "diagram/gview.h"
 #include "alarms/views/alarmprioritystyle.h"
 #include "plantconfig.h"
@@ -75,7 +76,7 @@ void TestAlarmDisplay::init()
     body = new Body;
     QVERIFY(QTest::qWaitForWindowExposed(body));
     mfc1 = static_cast<aMFC *>(body->plant().at(6));
-    QCOMPARE(mfc1->dispName, "MFC1");
+    QCOMPARE(mfc1->controller()->dispName, "MFC1");
     alarms = body->alarmList();
     marking = body->alarmMarking();
 }
@@ -91,7 +92,7 @@ void TestAlarmDisplay::panelFrameBlinksUntilAcknowledged()
 {
     const QColor calm = panelCorner(mfc1);
     QVERIFY(calm != high);
-    emit mfc1->flowAbnormal(20, 9.7);
+    emit mfc1->controller()->flowAbnormal(20, 9.7);
     QCOMPARE(panelCorner(mfc1), high);
     QVERIFY(panelCorner(body->plant().at(0)) != high);
     QVERIFY(marking->blinkPhase());
@@ -107,7 +108,7 @@ void TestAlarmDisplay::panelFrameBlinksUntilAcknowledged()
     marking->blink();
     QCOMPARE(panelCorner(mfc1), high);
 
-    emit mfc1->flowNormalAgain();
+    emit mfc1->controller()->flowNormalAgain();
     QCOMPARE(panelCorner(mfc1), calm);
     QCOMPARE(alarms->rowCount(), 0);
 }
@@ -123,9 +124,9 @@ void TestAlarmDisplay::diagramOutlinesAlarmedBox()
 {
     GView *canvas = body->canvas();
     QVERIFY(canvas->grab().toImage().pixelColor(outlinePoint()) != red);
-    emit mfc1->flowAbnormal(20, 9.7);
+    emit mfc1->controller()->flowAbnormal(20, 9.7);
     QCOMPARE(canvas->grab().toImage().pixelColor(outlinePoint()), red);
-    emit mfc1->flowNormalAgain();
+    emit mfc1->controller()->flowNormalAgain();
     QVERIFY(canvas->grab().toImage().pixelColor(outlinePoint()) != red);
 }
 
@@ -138,8 +139,9 @@ void TestAlarmDisplay::summaryOpensListThatAcknowledges()
         5000);
     QCOMPARE(alarms->rowCount(), 0);
     QVERIFY(summary->isHidden());
-    emit mfc1->flowAbnormal(20, 9.7);
-    alarms->raise(AlarmModel::NoAnswer, body->plant().at(0), body->plant().at(0)->dispName);
+    emit mfc1->controller()->flowAbnormal(20, 9.7);
+    alarms->raise(AlarmModel::NoAnswer, body->plant().at(0),
+                  body->plant().at(0)->device()->dispName);
     QVERIFY(summary->isVisible());
     QCOMPARE(summary->text(), "Alarms: 2 active, 2 unacknowledged");
 
@@ -168,7 +170,7 @@ void TestAlarmDisplay::summaryOpensListThatAcknowledges()
     QVERIFY(!summary->icon().isNull());
 
     // Cleared and unacknowledged: still summed up until acknowledged.
-    emit mfc1->flowNormalAgain();
+    emit mfc1->controller()->flowNormalAgain();
     alarms->clear(AlarmModel::NoAnswer, body->plant().at(0));
     QCOMPARE(summary->text(), "Alarms: 0 active, 1 unacknowledged");
     list->findChild<QPushButton *>("AcknowledgeAllB")->click();
@@ -197,7 +199,7 @@ bool answerDialog(QWidget *owner, const QString &reason)
 
 void TestAlarmDisplay::shelvedFromTheList()
 {
-    emit mfc1->flowAbnormal(20, 9.7);
+    emit mfc1->controller()->flowAbnormal(20, 9.7);
     marking->showList();
     AlarmWindow *list = marking->listWindow();
     auto *table = list->findChild<QTableView *>("AlarmTable");
@@ -221,7 +223,7 @@ void TestAlarmDisplay::shelvedFromTheList()
 
 void TestAlarmDisplay::outOfServiceFromThePanel()
 {
-    emit mfc1->flowAbnormal(20, 9.7);
+    emit mfc1->controller()->flowAbnormal(20, 9.7);
     auto *fromInfo = mfc1->infoBox->findChild<QPushButton *>("OutOfServiceB");
     QVERIFY(fromInfo);
     QCOMPARE(fromInfo->text(), "Out of Service...");

@@ -4,6 +4,7 @@
 #include "app/messagelog.h"
 #include "config/config.h"
 #include "devices/amfc.h"
+#include "plant/controllerdevice.h"
 #include "link/kavix.h"
 #include "messagelog.h"
 #include "plantrig.h"
@@ -69,7 +70,7 @@ void TestAlarmRequests::cleanup()
 void TestAlarmRequests::raiseTwo()
 {
     auto *mfc1 = static_cast<aMFC *>(rig->body->plant().at(6));
-    emit mfc1->flowAbnormal(20, 9.7);
+    emit mfc1->controller()->flowAbnormal(20, 9.7);
     alarms->raise(AlarmModel::NoAnswer, rig->body->plant().at(0), "Ar L1");
 }
 

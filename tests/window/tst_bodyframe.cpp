@@ -12,7 +12,8 @@
 #include "config/config.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
-#include "devices/ticktimer.h"
+#include "plant/ticktimer.h"
+#include "plant/valvedevice.h"
 #include "window/statusmessage.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
@@ -253,18 +254,18 @@ void TestBodyFrame::stopAllHoldsTimedOpening()
     QList<aValve *> valves;
     for (aNode *node : body.plant())
         valves << static_cast<aValve *>(node);
-    QVERIFY(valves.at(0)->openTimer->isActive());
-    valves.at(1)->vOpen(true);
-    valves.at(2)->vOpen(true);
-    QVERIFY(valves.at(2)->closeTimer->isActive());
+    QVERIFY(valves.at(0)->valve()->openTimer->isActive());
+    valves.at(1)->valve()->vOpen(true);
+    valves.at(2)->valve()->vOpen(true);
+    QVERIFY(valves.at(2)->valve()->closeTimer->isActive());
     QFile::remove("log.log");
 
     body.findChild<QPushButton *>("StopAll")->click();
     const QStringList shown{"1:00", "2:00"};
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!valves.at(i)->isOn());
-        QVERIFY(!valves.at(i)->openTimer->isActive());
-        QVERIFY(!valves.at(i)->closeTimer->isActive());
+        QVERIFY(!valves.at(i)->valve()->openTimer->isActive());
+        QVERIFY(!valves.at(i)->valve()->closeTimer->isActive());
     }
     for (int i = 0; i < 2; ++i) {
         auto *field = valves.at(i)->findChild<QLineEdit *>("DispTimeToOpen");
@@ -280,7 +281,7 @@ void TestBodyFrame::stopAllHoldsTimedOpening()
     button->click();
     button->click();
     QVERIFY(!valves.at(0)->isOn());
-    QVERIFY(valves.at(0)->openTimer->isActive());
+    QVERIFY(valves.at(0)->valve()->openTimer->isActive());
 }
 
 void TestBodyFrame::refusedSetPointInStatusBar()

@@ -6,8 +6,8 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "devices/amfc.h"
-#include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
 #include "window/datalog.h"
 
 namespace {
@@ -34,7 +34,7 @@ QString plainFile(qint64 ms)
 }
 
 // A reported flow, in device units; unfed controllers show it as it is.
-void setFlow(aMFC *mfc, double flow)
+void setFlow(ControllerDevice *mfc, double flow)
 {
     mfc->setFloating(flow);
 }
@@ -123,14 +123,18 @@ void TestDataLog::stampsMatchQt()
 // states that change between records show in the line that follows.
 void TestDataLog::columnsFollowTheDevices()
 {
-    auto *m1 = new aMFC("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0, nullptr);
-    auto *m2 = new aMFC("2", "0 0 1 1", "N2", 1.0, "M2", "MB", "c2", 0, 0, 4, 4, 0, 0, nullptr);
-    auto *v1 = new aValve("1", "0 0 1 1", "Ar", 1.0, "V1", "VB", "ch1", 0, 0, 4, 4, nullptr, "");
-    auto *v2 = new aValve("2", "0 0 1 1", "N2", 1.0, "V2", "VB", "ch2", 0, 0, 4, 4, nullptr, "");
-    QWidget owner;
-    for (QWidget *w : std::initializer_list<QWidget *>{m1, m2, v1, v2})
-        w->setParent(&owner);
-    const QList<aNode *> nodes{v1, m1, v2, m2};
+    auto *m1 = new ControllerDevice("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0,
+                                    nullptr);
+    auto *m2 = new ControllerDevice("2", "0 0 1 1", "N2", 1.0, "M2", "MB", "c2", 0, 0, 4, 4, 0, 0,
+                                    nullptr);
+    auto *v1 =
+        new ValveDevice("1", "0 0 1 1", "Ar", 1.0, "V1", "VB", "ch1", 0, 0, 4, 4, nullptr, "");
+    auto *v2 =
+        new ValveDevice("2", "0 0 1 1", "N2", 1.0, "V2", "VB", "ch2", 0, 0, 4, 4, nullptr, "");
+    QObject owner;
+    for (QObject *o : std::initializer_list<QObject *>{m1, m2, v1, v2})
+        o->setParent(&owner);
+    const QList<Device *> nodes{v1, m1, v2, m2};
     const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
     DataLog log;
     setFlow(m1, 1.5);
@@ -158,8 +162,9 @@ void TestDataLog::columnsFollowTheDevices()
 // holds what Qt makes of the shown number itself, signs of zero and NaN included.
 void TestDataLog::keptColumnsFollowTheNumbers()
 {
-    auto *m = new aMFC("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0, nullptr);
-    QWidget owner;
+    auto *m = new ControllerDevice("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0,
+                                   nullptr);
+    QObject owner;
     m->setParent(&owner);
     const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
     const double flows[] = {2.25, 2.25, 0.0, -0.0, -0.04, 0.04, std::nan(""), std::nan(""), 1e300,

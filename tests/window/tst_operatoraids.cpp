@@ -16,6 +16,7 @@
 #include "config/config.h"
 #include "devices/amfc.h"
 #include "devices/avalve.h"
+#include "plant/controllerdevice.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
 #include "window/body.h"
@@ -40,7 +41,7 @@ const char plant[] = "NAME_ON_KAVIX Panel7\n"
 aMFC *controller(Body &body, int number)
 {
     for (aNode *node : body.plant()) {
-        if (node->type == MFC && node->name == QString::number(number))
+        if (node->device()->type == MFC && node->device()->name == QString::number(number))
             return static_cast<aMFC *>(node);
     }
     return nullptr;
@@ -103,13 +104,13 @@ void TestOperatorAids::enterApplies()
     auto *newSetPoint = mfc->findChild<QLineEdit *>("NewSetPoint");
     QTest::keyClicks(newSetPoint, "40");
     QTest::keyClick(newSetPoint, Qt::Key_Return);
-    QCOMPARE(mfc->setSV, 40 * mfc->dispToMfc());
+    QCOMPARE(mfc->controller()->setSV, 40 * mfc->controller()->dispToMfc());
 
     auto *purge = mfc->findChild<QLineEdit *>("Purge");
     purge->selectAll();
     QTest::keyClicks(purge, "2.5");
     QTest::keyClick(purge, Qt::Key_Enter);
-    QCOMPARE(mfc->purgeMag, 2.5);
+    QCOMPARE(mfc->controller()->purgeMag, 2.5);
 }
 
 void TestOperatorAids::tabRunsPanelByPanel()
@@ -124,7 +125,8 @@ void TestOperatorAids::tabRunsPanelByPanel()
         const aNode *panel = qobject_cast<aNode *>(w->parentWidget())
                                  ? qobject_cast<aNode *>(w->parentWidget())
                                  : qobject_cast<aNode *>(w->parentWidget()->parentWidget());
-        visited << (panel ? panel->typeName() + panel->name + "." : QString()) + w->objectName();
+        visited << (panel ? panel->device()->typeName() + panel->device()->name + "." : QString()) +
+                       w->objectName();
         QTest::keyClick(w, Qt::Key_Tab);
         w = QApplication::focusWidget();
     } while (w && w != first && visited.size() < 30);

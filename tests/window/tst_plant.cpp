@@ -8,7 +8,10 @@
 #include "config/config.h"
 #include "devices/amfc.h"
 #include "devices/anode.h"
-#include "devices/avalve.h"
+#include "plant/controllerdevice.h"
+#include "plant/device.h"
+#include "plant/plant.h"
+#include "plant/valvedevice.h"
 #include "diagram/gview.h"
 #include "messagelog.h"
 #include "paintcounter.h"
@@ -66,7 +69,8 @@ private slots:
 private:
     void report(const QString &node, const QString &line) { rig->nodes[node]->send(line); }
     void switchOn(const QString &channel);
-    aNode *device(int index) const { return rig->body->plant().at(index); }
+    Device *device(int index) const { return rig->body->plantModel()->device(index); }
+    aNode *panel(int index) const { return rig->body->plant().at(index); }
     QString ask(const QString &request) { return rig->nodes["term1"]->ask("term1>" + request); }
 
     PlantRig *rig = nullptr;
@@ -116,36 +120,36 @@ void TestPlantRun::switchOn(const QString &channel)
 void TestPlantRun::buildsDevices()
 {
     QStringList kinds;
-    for (aNode *n : rig->body->plant())
+    for (Device *n : rig->body->plantModel()->devices())
         kinds << n->typeName() + n->name;
     QCOMPARE(kinds, QStringList({"Valve1", "Valve2", "Valve3", "Valve4", "Valve5", "Valve6", "MFC1",
                                  "MFC2", "MFC3", "Node1", "Node2"}));
 
-    auto *v6 = static_cast<aValve *>(device(5));
+    auto *v6 = static_cast<ValveDevice *>(device(5));
     QVERIFY(v6->normallyOn);
     QVERIFY(v6->isOn());
-    QVERIFY(!v6->findChild<QLineEdit *>("DispTimeToClose")->isHidden());
-    QVERIFY(v6->findChild<QLineEdit *>("DispTimeToOpen")->isHidden());
+    QVERIFY(!panel(5)->findChild<QLineEdit *>("DispTimeToClose")->isHidden());
+    QVERIFY(panel(5)->findChild<QLineEdit *>("DispTimeToOpen")->isHidden());
     QCOMPARE(v6->condToOpen.size(), 1);
     QCOMPARE(v6->condToOpen.first().size(), 1);
     QCOMPARE(v6->condToOpen.first().first()->node, device(0));
 
-    auto *dummy = static_cast<aMFC *>(device(8));
+    auto *dummy = static_cast<ControllerDevice *>(device(8));
     QCOMPARE(dummy->dispName, QString("     "));
-    QVERIFY(!dummy->hasInfoFrame());
-    QCOMPARE(static_cast<aMFC *>(device(6))->deviceAddress(), QString("mfc1"));
-    QCOMPARE(static_cast<aMFC *>(device(7))->minFlow, 5.0);
+    QVERIFY(!static_cast<aMFC *>(panel(8))->hasInfoFrame());
+    QCOMPARE(static_cast<ControllerDevice *>(device(6))->deviceAddress(), QString("mfc1"));
+    QCOMPARE(static_cast<ControllerDevice *>(device(7))->minFlow, 5.0);
 
-    QCOMPARE(static_cast<aValve *>(device(1))->exclusives,
-             QList<aValve *>({static_cast<aValve *>(device(3))}));
-    QCOMPARE(static_cast<aValve *>(device(3))->exclusives,
-             QList<aValve *>({static_cast<aValve *>(device(1))}));
+    QCOMPARE(static_cast<ValveDevice *>(device(1))->exclusives,
+             QList<ValveDevice *>({static_cast<ValveDevice *>(device(3))}));
+    QCOMPARE(static_cast<ValveDevice *>(device(3))->exclusives,
+             QList<ValveDevice *>({static_cast<ValveDevice *>(device(1))}));
 
     // Upstream lists are ordered by the diagram's x.
-    QCOMPARE(device(6)->upstream, QList<aNode *>({device(0), device(1)}));
-    QCOMPARE(device(9)->upstream, QList<aNode *>({device(6), device(7)}));
-    QCOMPARE(device(9)->downstream, QList<aNode *>({device(4)}));
-    QCOMPARE(device(0)->downstream, QList<aNode *>({device(6), device(10)}));
+    QCOMPARE(device(6)->upstream, QList<Device *>({device(0), device(1)}));
+    QCOMPARE(device(9)->upstream, QList<Device *>({device(6), device(7)}));
+    QCOMPARE(device(9)->downstream, QList<Device *>({device(4)}));
+    QCOMPARE(device(0)->downstream, QList<Device *>({device(6), device(10)}));
     QCOMPARE(device(4)->kavixChannels, QStringList({"CH1"}));
     QCOMPARE(device(10)->kavixChannels, QStringList({"PAIR"}));
     QCOMPARE(device(6)->gridX, 0);
@@ -312,8 +316,8 @@ void TestPlantRun::getNowGas()
         switchOn(channel);
     if (!flow.isEmpty()) {
         report("mfc1", "mfc1>System _Ev_ChangedValue " + flow);
-        QVERIFY(QTest::qWaitFor([&] { return static_cast<aMFC *>(device(6))->displayedFlow() > 0; },
-                                5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return static_cast<ControllerDevice *>(device(6))->displayedFlow() > 0; }, 5000));
     }
     QCOMPARE(ask(request), request.section(' ', 0, 0) + ">term1 " + reply);
 }
@@ -335,7 +339,8 @@ void TestPlantRun::stat()
 {
     report("mfc1", "mfc1>System _Ev_ChangedSettingValue 20");
     report("mfc1", "mfc1>System _Ev_ChangedValue 19.8");
-    QVERIFY(QTest::qWaitFor([&] { return static_cast<aMFC *>(device(6))->mfcPV == 19.8; }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return static_cast<ControllerDevice *>(device(6))->mfcPV == 19.8; }, 5000));
     QCOMPARE(ask("Plumvane.CH1 Stat"),
              QString("Plumvane.CH1>term1 @Stat V[Ar L1,Close] V[N2 L2,Close] M[MFC1,20,19.8] "
                      "V[Ar L3,Close] M[MFC2,0,0]  V[Mix Out,Close]"));
@@ -349,7 +354,7 @@ void TestPlantRun::stat()
 void TestPlantRun::diagramFollowsFlows()
 {
     switchOn("ch1");
-    auto *mfc1 = static_cast<aMFC *>(device(6));
+    auto *mfc1 = static_cast<ControllerDevice *>(device(6));
     QVERIFY(QTest::qWaitForWindowExposed(rig->body));
     QCoreApplication::processEvents();
     PaintCounter counter;

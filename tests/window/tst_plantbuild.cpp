@@ -1,7 +1,8 @@
 #include <QtTest>
 
 #include "config/config.h"
-#include "devices/anode.h"
+#include "plant/plant.h"
+#include "plant/device.h"
 #include "window/body.h"
 
 // Building steps that name devices by kind and number, without a server.
@@ -62,7 +63,7 @@ void TestPlantBuild::firstMatchInCreationOrder()
               "CONNECT VALVE 5 MFC 5\n"
               "CONNECT MFC 5 NODE 5\n");
     Body body;
-    const QList<aNode *> &nodes = body.plant();
+    const QList<Device *> &nodes = body.plantModel()->devices();
     QCOMPARE(nodes.size(), 5);
     QCOMPARE(nodes.at(0)->kavixChannels, QStringList({"A", "B"}));
     QVERIFY(nodes.at(1)->kavixChannels.isEmpty());
@@ -70,8 +71,8 @@ void TestPlantBuild::firstMatchInCreationOrder()
     QCOMPARE(nodes.at(3)->kavixChannels, QStringList({"D"}));
     // A name that is not a number reads as 0.
     QCOMPARE(nodes.at(4)->kavixChannels, QStringList({"E"}));
-    QCOMPARE(nodes.at(2)->upstream, QList<aNode *>({nodes.at(0)}));
-    QCOMPARE(nodes.at(3)->upstream, QList<aNode *>({nodes.at(2)}));
+    QCOMPARE(nodes.at(2)->upstream, QList<Device *>({nodes.at(0)}));
+    QCOMPARE(nodes.at(3)->upstream, QList<Device *>({nodes.at(2)}));
 }
 
 void TestPlantBuild::linksRefusedInLineOrder()
@@ -86,11 +87,11 @@ void TestPlantBuild::linksRefusedInLineOrder()
               "CONNECT NODE 2 NODE 2\n"
               "CONNECT NODE 1 NODE 3\n");
     Body body;
-    const QList<aNode *> &nodes = body.plant();
+    const QList<Device *> &nodes = body.plantModel()->devices();
     QCOMPARE(nodes.at(0)->upstream.size(), 0);
-    QCOMPARE(nodes.at(1)->upstream, QList<aNode *>({nodes.at(0)}));
+    QCOMPARE(nodes.at(1)->upstream, QList<Device *>({nodes.at(0)}));
     // Ordered by diagX.
-    QCOMPARE(nodes.at(2)->upstream, QList<aNode *>({nodes.at(0), nodes.at(1)}));
+    QCOMPARE(nodes.at(2)->upstream, QList<Device *>({nodes.at(0), nodes.at(1)}));
     const QString log = messageLog();
     const qsizetype circle = log.indexOf("Refusing CONNECT [NODE 3 NODE 1]");
     const qsizetype missing = log.indexOf("Skipping CONNECT [NODE 9 NODE 1] : no device NODE 9");
@@ -118,7 +119,7 @@ void TestPlantBuild::settingsLinesSkippedAlone()
               "TIME_TO_OPEN NODE 3 2\n"
               "TIME_TO_OPEN VALVE 3 2\n");
     Body body;
-    const QList<aNode *> &nodes = body.plant();
+    const QList<Device *> &nodes = body.plantModel()->devices();
     QCOMPARE(nodes.at(2)->condToOpen.size(), 1);
     QCOMPARE(nodes.at(2)->condToOpen.first().size(), 1);
     QCOMPARE(nodes.at(1)->condToOpen.size(), 1);

@@ -9,7 +9,8 @@
 #include <QTableWidget>
 
 #include "devices/avalve.h"
-#include "devices/ticktimer.h"
+#include "plant/valvedevice.h"
+#include "plant/ticktimer.h"
 #include "window/body.h"
 #include "window/timedactionsdialog.h"
 
@@ -100,11 +101,11 @@ void TestTimedActions::okAppliesWhatChanged()
     QVERIFY(!dialog->isVisible());
 
     // A closed valve given a time to open starts counting at once.
-    QVERIFY(closed->timeToOpenOn);
-    QCOMPARE(closed->openTimer->interval(), 120000);
-    QVERIFY(closed->openTimer->isActive());
+    QVERIFY(closed->valve()->timeToOpenOn);
+    QCOMPARE(closed->valve()->openTimer->interval(), 120000);
+    QVERIFY(closed->valve()->openTimer->isActive());
     QVERIFY(closed->findChild<QLineEdit *>("DispTimeToOpen")->isVisibleTo(closed));
-    QVERIFY(!timed->timeToCloseOn);
+    QVERIFY(!timed->valve()->timeToCloseOn);
     const QString log = messageLog();
     QVERIFY2(log.contains(" : Setting a time to open:: for N2 L1 : 2 (by the operator)\n"),
              qPrintable(log));
@@ -130,8 +131,8 @@ void TestTimedActions::cancelChangesNothing()
     dialog->timeField(0, true)->setValue(4);
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(timed->closeTimer->interval(), 90000);
-    QVERIFY(!valve(body, 0)->timeToOpenOn);
+    QCOMPARE(timed->valve()->closeTimer->interval(), 90000);
+    QVERIFY(!valve(body, 0)->valve()->timeToOpenOn);
     QCOMPARE(messageLog(), before);
     openDialog(body);
     QCOMPARE(dialog->timeField(1, false)->value(), 1.5);

@@ -1,10 +1,9 @@
-#include <QLineEdit>
 #include <QTest>
 
-#include "devices/amfc.h"
-#include "devices/avalve.h"
-#include "devices/cond.h"
-#include "devices/gasrouting.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
+#include "plant/cond.h"
+#include "plant/gasrouting.h"
 #include "linkfixture.h"
 #include "testplant.h"
 
@@ -30,25 +29,25 @@ struct RoutingPlant
 
         v4 = devices.valve("4", "Ar", "L4", 10);
         v5 = devices.valve("7", "Ar", "L5", 20);
-        aNode *j = devices.node("9", "Ar", 30);
+        Device *j = devices.node("9", "Ar", 30);
         TestPlant::feed(v4, j);
         TestPlant::feed(v5, j);
         TestPlant::channel(j, "CH2");
 
-        aNode *s = devices.node("20", "Ar", 0, 1.5);
+        Device *s = devices.node("20", "Ar", 0, 1.5);
         mb = devices.mfc("21", "MFCb", 0, 1.0, 8.2);
         ma = devices.mfc("22", "MFCa", 0, 1.0, 8.3);
-        aNode *c = devices.node("23", "Ar");
+        Device *c = devices.node("23", "Ar");
         TestPlant::feed(s, mb);
         TestPlant::feed(mb, ma);
         TestPlant::feed(ma, c);
         TestPlant::channel(c, "CH3");
 
-        aNode *p = devices.node("30", "Ar");
+        Device *p = devices.node("30", "Ar");
         m2 = devices.mfc("6", "MFC2");
-        aValve *v16 = devices.valve("16", "Ar", "L16", 10);
-        aValve *v17 = devices.valve("17", "Ar", "L17", 20);
-        aNode *k = devices.node("31", "Ar");
+        ValveDevice *v16 = devices.valve("16", "Ar", "L16", 10);
+        ValveDevice *v17 = devices.valve("17", "Ar", "L17", 20);
+        Device *k = devices.node("31", "Ar");
         TestPlant::feed(p, m2);
         TestPlant::feed(m2, v16);
         TestPlant::feed(m2, v17);
@@ -61,8 +60,8 @@ struct RoutingPlant
     static constexpr int firstLines = 7 * 2 + 4 * 4;
 
     TestPlant devices;
-    aValve *v1, *v2, *v3, *v4, *v5;
-    aMFC *m1, *ma, *mb, *m2;
+    ValveDevice *v1, *v2, *v3, *v4, *v5;
+    ControllerDevice *m1, *ma, *mb, *m2;
 };
 
 bool startPlant(LinkFixture &link)
@@ -165,7 +164,7 @@ void TestGasRouting::setGas()
     QFETCH(QString, request);
     LinkFixture link;
     RoutingPlant plant(link);
-    for (aValve *v : {plant.v1, plant.v2, plant.v3})
+    for (ValveDevice *v : {plant.v1, plant.v2, plant.v3})
         v->vOpen(true);
     QVERIFY(startPlant(link));
     QTEST(link.ask(request), "reply");
@@ -236,7 +235,7 @@ void TestGasRouting::nowGas()
     QFETCH(QString, flow);
     LinkFixture link;
     RoutingPlant plant(link);
-    const QList<aValve *> valves{nullptr, plant.v1, plant.v2, plant.v3, plant.v4, plant.v5};
+    const QList<ValveDevice *> valves{nullptr, plant.v1, plant.v2, plant.v3, plant.v4, plant.v5};
     for (int i : open)
         valves.at(i)->vOpen(true);
     QVERIFY(startPlant(link));
@@ -360,21 +359,21 @@ void TestGasRouting::unaddressed()
 void TestGasRouting::linesThatPartAndMeet()
 {
     TestPlant plant;
-    QList<aNode *> stage{plant.node("1", "Ar"), plant.node("2", "Ar")};
+    QList<Device *> stage{plant.node("1", "Ar"), plant.node("2", "Ar")};
     int number = 3;
     for (int i = 0; i < 40; ++i) {
-        QList<aNode *> next{plant.node(QString::number(number++), "Mix"),
-                            plant.node(QString::number(number++), "Mix")};
-        for (aNode *to : next)
-            for (aNode *from : stage)
+        QList<Device *> next{plant.node(QString::number(number++), "Mix"),
+                             plant.node(QString::number(number++), "Mix")};
+        for (Device *to : next)
+            for (Device *from : stage)
                 TestPlant::feed(from, to);
         stage = next;
     }
-    aNode *last = stage.first();
+    Device *last = stage.first();
     QVERIFY(last->isFlowing());
     // Each path brings its share, as before: one per path.
     QCOMPARE(last->nowGasText(), QStringLiteral("1.09951e+12 Ar"));
-    QList<aNode *> path;
+    QList<Device *> path;
     QVERIFY(findGasPath("Ar", last, path));
     QCOMPARE(path.size(), 41);
     path.clear();
@@ -382,5 +381,5 @@ void TestGasRouting::linesThatPartAndMeet()
     QVERIFY(path.isEmpty());
 }
 
-QTEST_MAIN(TestGasRouting)
+QTEST_GUILESS_MAIN(TestGasRouting)
 #include "tst_gasrouting.moc"

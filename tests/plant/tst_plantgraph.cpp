@@ -3,20 +3,20 @@
 #include <memory>
 #include <vector>
 
-#include "devices/anode.h"
-#include "devices/plantgraph.h"
+#include "plant/device.h"
+#include "plant/plantgraph.h"
 
 namespace {
 
 // The plain answer: walking upstream from `from` meets `to`.
-bool feedsFrom(aNode *start, aNode *target, QList<aNode *> &seen)
+bool feedsFrom(Device *start, Device *target, QList<Device *> &seen)
 {
     if (start == target)
         return true;
     if (seen.contains(start))
         return false;
     seen << start;
-    for (aNode *u : std::as_const(start->upstream))
+    for (Device *u : std::as_const(start->upstream))
         if (feedsFrom(u, target, seen))
             return true;
     return false;
@@ -27,19 +27,19 @@ struct Devices
     explicit Devices(int count)
     {
         for (int i = 0; i < count; ++i) {
-            owned.emplace_back(new aNode(QString::number(i), QString(), Node, "Ar", 1.0, "n",
-                                         QString(), QString(), i % 7, 0, 1, 1, nullptr));
+            owned.emplace_back(new Device(QString::number(i), QString(), Node, "Ar", 1.0, "n",
+                                          QString(), QString(), i % 7, 0, 1, 1, nullptr));
             list << owned.back().get();
         }
     }
-    std::vector<std::unique_ptr<aNode>> owned;
-    QList<aNode *> list;
+    std::vector<std::unique_ptr<Device>> owned;
+    QList<Device *> list;
 };
 
-QList<QList<aNode *>> upstreamOf(const QList<aNode *> &devices)
+QList<QList<Device *>> upstreamOf(const QList<Device *> &devices)
 {
-    QList<QList<aNode *>> lists;
-    for (const aNode *n : devices)
+    QList<QList<Device *>> lists;
+    for (const Device *n : devices)
         lists << n->upstream << n->downstream;
     return lists;
 }
@@ -92,9 +92,9 @@ void TestPlantGraph::sameLinksAsOneByOne()
     const QList<bool> made = PlantGraph::link(links);
     QList<bool> expected;
     for (const auto &[a, b] : std::as_const(pairs)) {
-        aNode *from = walked.list.at(a);
-        aNode *to = walked.list.at(b);
-        QList<aNode *> seen;
+        Device *from = walked.list.at(a);
+        Device *to = walked.list.at(b);
+        QList<Device *> seen;
         const bool circle = feedsFrom(from, to, seen);
         expected << !circle;
         if (!circle)
@@ -104,8 +104,8 @@ void TestPlantGraph::sameLinksAsOneByOne()
     if (forwardOnly)
         QVERIFY(!made.contains(false));
     // The same lists, device for device.
-    const QList<QList<aNode *>> got = upstreamOf(planned.list);
-    const QList<QList<aNode *>> want = upstreamOf(walked.list);
+    const QList<QList<Device *>> got = upstreamOf(planned.list);
+    const QList<QList<Device *>> want = upstreamOf(walked.list);
     QCOMPARE(got.size(), want.size());
     for (qsizetype i = 0; i < got.size(); ++i) {
         QCOMPARE(got.at(i).size(), want.at(i).size());
@@ -117,7 +117,7 @@ void TestPlantGraph::sameLinksAsOneByOne()
 void TestPlantGraph::sameDeviceIsACircle()
 {
     Devices devices(3);
-    aNode *a = devices.list.at(0);
+    Device *a = devices.list.at(0);
     QCOMPARE(PlantGraph::link({{a, a}}), QList<bool>{false});
     QVERIFY(a->upstream.isEmpty());
     QVERIFY(!PlantGraph::link(a, a));
@@ -127,12 +127,12 @@ void TestPlantGraph::sameDeviceIsACircle()
 void TestPlantGraph::linksAlreadyThere()
 {
     Devices devices(4);
-    aNode *a = devices.list.at(0), *b = devices.list.at(1), *c = devices.list.at(2);
+    Device *a = devices.list.at(0), *b = devices.list.at(1), *c = devices.list.at(2);
     QVERIFY(PlantGraph::link(b, a));
     QVERIFY(PlantGraph::link(c, b));
     QCOMPARE(PlantGraph::link({{a, c}, {c, a}, {c, a}}), QList<bool>({false, true, true}));
-    QCOMPARE(a->upstream, QList<aNode *>({b, c, c}));
+    QCOMPARE(a->upstream, QList<Device *>({b, c, c}));
 }
 
-QTEST_MAIN(TestPlantGraph)
+QTEST_GUILESS_MAIN(TestPlantGraph)
 #include "tst_plantgraph.moc"

@@ -1,11 +1,11 @@
-#include "devices/interlocks.h"
+#include "plant/interlocks.h"
 
 #include <QCoreApplication>
 
 #include "app/logmessage.h"
-#include "devices/anode.h"
+#include "plant/device.h"
 
-QString describeDevice(aNode *n)
+QString describeDevice(Device *n)
 {
     return QStringLiteral("%1 %2").arg(n->typeName(), n->dispName);
 }

@@ -1,9 +1,9 @@
-#include "devices/plantgraph.h"
+#include "plant/plantgraph.h"
 
 #include <QHash>
 #include <QSet>
 
-#include "devices/anode.h"
+#include "plant/device.h"
 
 QList<bool> PlantGraph::link(const QList<Link> &links)
 {
@@ -20,7 +20,7 @@ QList<bool> PlantGraph::link(const QList<Link> &links)
     return made;
 }
 
-bool PlantGraph::link(aNode *from, aNode *to)
+bool PlantGraph::link(Device *from, Device *to)
 {
     if (feeds(to, from))
         return false;
@@ -28,15 +28,15 @@ bool PlantGraph::link(aNode *from, aNode *to)
     return true;
 }
 
-bool PlantGraph::feeds(const aNode *to, const aNode *from)
+bool PlantGraph::feeds(const Device *to, const Device *from)
 {
-    QList<const aNode *> open{from};
-    QSet<const aNode *> seen{from};
+    QList<const Device *> open{from};
+    QSet<const Device *> seen{from};
     while (!open.isEmpty()) {
-        const aNode *n = open.takeLast();
+        const Device *n = open.takeLast();
         if (n == to)
             return true;
-        for (const aNode *u : n->upstream)
+        for (const Device *u : n->upstream)
             if (!seen.contains(u)) {
                 seen.insert(u);
                 open << u;
@@ -49,10 +49,10 @@ bool PlantGraph::feeds(const aNode *to, const aNode *from)
 // device comes out exactly when no circle holds it.
 bool PlantGraph::closeNoCircle(const QList<Link> &links)
 {
-    QHash<const aNode *, QList<const aNode *>> feedsInto;
-    QHash<const aNode *, int> waiting;
-    QList<const aNode *> open;
-    const auto reach = [&](const aNode *n) {
+    QHash<const Device *, QList<const Device *>> feedsInto;
+    QHash<const Device *, int> waiting;
+    QList<const Device *> open;
+    const auto reach = [&](const Device *n) {
         if (!waiting.contains(n)) {
             waiting.insert(n, 0);
             open << n;
@@ -65,33 +65,33 @@ bool PlantGraph::closeNoCircle(const QList<Link> &links)
     }
     // Every device linked to these already, with its links.
     for (qsizetype i = 0; i < open.size(); ++i) {
-        const aNode *n = open.at(i);
-        for (const aNode *d : n->downstream) {
+        const Device *n = open.at(i);
+        for (const Device *d : n->downstream) {
             reach(d);
             feedsInto[n] << d;
         }
-        for (const aNode *u : n->upstream)
+        for (const Device *u : n->upstream)
             reach(u);
     }
-    for (const QList<const aNode *> &targets : std::as_const(feedsInto))
-        for (const aNode *d : targets)
+    for (const QList<const Device *> &targets : std::as_const(feedsInto))
+        for (const Device *d : targets)
             ++waiting[d];
-    QList<const aNode *> ready;
+    QList<const Device *> ready;
     for (auto it = waiting.cbegin(); it != waiting.cend(); ++it)
         if (it.value() == 0)
             ready << it.key();
     qsizetype done = 0;
     while (!ready.isEmpty()) {
-        const aNode *n = ready.takeLast();
+        const Device *n = ready.takeLast();
         ++done;
-        for (const aNode *d : feedsInto.value(n))
+        for (const Device *d : feedsInto.value(n))
             if (--waiting[d] == 0)
                 ready << d;
     }
     return done == waiting.size();
 }
 
-void PlantGraph::add(aNode *from, aNode *to)
+void PlantGraph::add(Device *from, Device *to)
 {
     to->addUpstream(from);
     from->addDownstream(to);

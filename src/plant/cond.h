@@ -2,17 +2,17 @@
 
 #include <QList>
 
-class aNode;
+class Device;
 
 // One interlock condition: gas must (or must not) flow through a device.
 class Cond
 {
 public:
-    Cond(aNode *node, bool flowing) : node(node), flowing(flowing) {}
+    Cond(Device *node, bool flowing) : node(node), flowing(flowing) {}
 
     bool holds() const;
 
-    aNode *node;
+    Device *node;
     bool flowing;
 };
 

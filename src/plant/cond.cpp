@@ -1,9 +1,9 @@
-#include "devices/cond.h"
+#include "plant/cond.h"
 
 #include <QDebug>
 
-#include "devices/anode.h"
-#include "devices/interlocks.h"
+#include "plant/device.h"
+#include "plant/interlocks.h"
 
 bool Cond::holds() const
 {

@@ -1,4 +1,4 @@
-#include "devices/ticktimer.h"
+#include "plant/ticktimer.h"
 
 TickTimer::TickTimer(QObject *parent) : QTimer(parent), tickTimer(new QTimer)
 {

@@ -3,11 +3,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "devices/anode.h"
-#include "devices/ticktimer.h"
+#include "plant/device.h"
+#include "plant/ticktimer.h"
 #include "testplant.h"
 
-class TestANode : public QObject
+class TestDevice : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private slots:
     void tickTimerCountsDown();
 };
 
-void TestANode::geometry_data()
+void TestDevice::geometry_data()
 {
     QTest::addColumn<QString>("geometry");
     QTest::addColumn<QList<int>>("grid");
@@ -36,18 +36,18 @@ void TestANode::geometry_data()
     QTest::newRow("beyond int") << "1 9999999999 2 2" << QList<int>{1, 0, 2, 2};
 }
 
-void TestANode::geometry()
+void TestDevice::geometry()
 {
     QFETCH(QString, geometry);
     QFETCH(QList<int>, grid);
-    aNode n(QStringLiteral("1"), geometry, Node, QStringLiteral("N2, Ar"), 1.0, QStringLiteral("J"),
-            QString(), QString(), 0, 0, 1, 1, nullptr);
+    Device n(QStringLiteral("1"), geometry, Node, QStringLiteral("N2, Ar"), 1.0,
+             QStringLiteral("J"), QString(), QString(), 0, 0, 1, 1, nullptr);
     QCOMPARE((QList<int>{n.gridX, n.gridY, n.gridW, n.gridH}), grid);
     QCOMPARE(n.gasList, (QStringList{QStringLiteral("N2"), QStringLiteral(" Ar")}));
 }
 
 // A and B are sources feeding junction J, which feeds C.
-void TestANode::flowRule_data()
+void TestDevice::flowRule_data()
 {
     QTest::addColumn<bool>("aOn");
     QTest::addColumn<bool>("bOn");
@@ -61,16 +61,16 @@ void TestANode::flowRule_data()
     QTest::newRow("A and B on, C off") << true << true << false << true << false;
 }
 
-void TestANode::flowRule()
+void TestDevice::flowRule()
 {
     QFETCH(bool, aOn);
     QFETCH(bool, bOn);
     QFETCH(bool, cOn);
     TestPlant plant;
-    aNode *a = plant.node("1", "Ar");
-    aNode *b = plant.node("2", "Ar");
-    aNode *j = plant.node("3", "Ar");
-    aNode *c = plant.node("4", "Ar");
+    Device *a = plant.node("1", "Ar");
+    Device *b = plant.node("2", "Ar");
+    Device *j = plant.node("3", "Ar");
+    Device *c = plant.node("4", "Ar");
     TestPlant::feed(a, j);
     TestPlant::feed(b, j);
     TestPlant::feed(j, c);
@@ -82,7 +82,7 @@ void TestANode::flowRule()
     QTEST(c->isFlowing(), "cFlows");
 }
 
-void TestANode::orderedInsertion_data()
+void TestDevice::orderedInsertion_data()
 {
     QTest::addColumn<QList<int>>("diagXs");
     QTest::addColumn<QList<int>>("order");
@@ -92,22 +92,22 @@ void TestANode::orderedInsertion_data()
     QTest::newRow("4 4 4") << QList<int>{4, 4, 4} << QList<int>{0, 1, 2};
 }
 
-void TestANode::orderedInsertion()
+void TestDevice::orderedInsertion()
 {
     QFETCH(QList<int>, diagXs);
     QFETCH(QList<int>, order);
     TestPlant plant;
-    aNode *hub = plant.node("9", "Ar");
-    QList<aNode *> above;
-    QList<aNode *> below;
+    Device *hub = plant.node("9", "Ar");
+    QList<Device *> above;
+    QList<Device *> below;
     for (int x : diagXs) {
         above << plant.node(QString::number(above.size()), "Ar", x);
         below << plant.node(QString::number(below.size() + 20), "Ar", x);
         TestPlant::feed(above.last(), hub);
         TestPlant::feed(hub, below.last());
     }
-    QList<aNode *> expectedAbove;
-    QList<aNode *> expectedBelow;
+    QList<Device *> expectedAbove;
+    QList<Device *> expectedBelow;
     for (int i : order) {
         expectedAbove << above.at(i);
         expectedBelow << below.at(i);
@@ -118,7 +118,7 @@ void TestANode::orderedInsertion()
     QCOMPARE(hub->downstreamIndex(hub), -1);
 }
 
-void TestANode::timedActions_data()
+void TestDevice::timedActions_data()
 {
     QTest::addColumn<double>("minutes");
     QTest::addColumn<bool>("enabled");
@@ -132,16 +132,16 @@ void TestANode::timedActions_data()
 }
 
 // A device without flow starts its open countdown at once, but not its close one.
-void TestANode::timedActions()
+void TestDevice::timedActions()
 {
     QFETCH(double, minutes);
     QFETCH(bool, enabled);
     QFETCH(int, interval);
     TestPlant plant;
-    aNode *n = plant.node("1", "Ar");
+    Device *n = plant.node("1", "Ar");
     n->stat = false;
-    QSignalSpy openTicks(n, &aNode::timeToOpenTick);
-    QSignalSpy closeTicks(n, &aNode::timeToCloseTick);
+    QSignalSpy openTicks(n, &Device::timeToOpenTick);
+    QSignalSpy closeTicks(n, &Device::timeToCloseTick);
     n->setTimeToOpen(minutes);
     n->setTimeToClose(minutes);
     QCOMPARE(n->timeToOpenOn, enabled);
@@ -159,12 +159,12 @@ void TestANode::timedActions()
 }
 
 // 600 ms: one tick at once, then the expiry with no tick in between.
-void TestANode::closeCountdownRunsWhileFlowing()
+void TestDevice::closeCountdownRunsWhileFlowing()
 {
     TestPlant plant;
-    aNode *n = plant.node("1", "Ar");
-    QSignalSpy ticks(n, &aNode::timeToCloseTick);
-    QSignalSpy expired(n, &aNode::timeToClose);
+    Device *n = plant.node("1", "Ar");
+    QSignalSpy ticks(n, &Device::timeToCloseTick);
+    QSignalSpy expired(n, &Device::timeToClose);
     n->setTimeToClose(0.01);
     QVERIFY(n->closeTimer->isActive());
     QCOMPARE(ticks.size(), 1);
@@ -180,7 +180,7 @@ void TestANode::closeCountdownRunsWhileFlowing()
     QVERIFY(!n->closeTimer->tickTimer->isActive());
 }
 
-void TestANode::tickTimerCountsDown()
+void TestDevice::tickTimerCountsDown()
 {
     TickTimer timer;
     timer.setSingleShot(true);
@@ -195,5 +195,5 @@ void TestANode::tickTimerCountsDown()
     QVERIFY(!timer.tickTimer->isActive());
 }
 
-QTEST_MAIN(TestANode)
-#include "tst_anode.moc"
+QTEST_GUILESS_MAIN(TestDevice)
+#include "tst_device.moc"

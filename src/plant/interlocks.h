@@ -3,11 +3,11 @@
 #include <QList>
 #include <QString>
 
-#include "devices/cond.h"
+#include "plant/cond.h"
 
-class aNode;
+class Device;
 
-QString describeDevice(aNode *n);
+QString describeDevice(Device *n);
 QString groupLogText(const CondGroup &g);
 QString groupText(const CondGroup &g);
 // True when any group holds (or there is none); logs every group evaluated.

@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "devices/amfc.h"
-#include "devices/avalve.h"
-#include "devices/cond.h"
-#include "devices/interlocks.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
+#include "plant/cond.h"
+#include "plant/interlocks.h"
 #include "testplant.h"
 
 namespace {
@@ -90,9 +90,9 @@ void TestInterlocks::groups()
     QFETCH(QList<bool>, on);
     QFETCH(int, groupCount);
     TestPlant plant;
-    aNode *a = plant.valve("1", "Ar", "LA");
-    aNode *b = plant.node("2", "Ar");
-    aNode *c = plant.mfc("3", "MC");
+    Device *a = plant.valve("1", "Ar", "LA");
+    Device *b = plant.node("2", "Ar");
+    Device *c = plant.mfc("3", "MC");
     a->stat = on.at(0);
     b->stat = on.at(1);
     c->stat = on.at(2);
@@ -122,8 +122,8 @@ void TestInterlocks::valveObeysGroups()
 {
     QFETCH(bool, guardOpen);
     TestPlant plant;
-    aValve *v = plant.valve("1", "Ar", "LV");
-    aNode *off = plant.node("2", "Ar");
+    ValveDevice *v = plant.valve("1", "Ar", "LV");
+    Device *off = plant.node("2", "Ar");
     off->stat = false;
     Cond offFlowing(off, true);
     (guardOpen ? v->condToOpen : v->condToClose) << CondGroup{&offFlowing};
@@ -137,5 +137,5 @@ void TestInterlocks::valveObeysGroups()
     QCOMPARE(logLines().size(), 1);
 }
 
-QTEST_MAIN(TestInterlocks)
+QTEST_GUILESS_MAIN(TestInterlocks)
 #include "tst_interlocks.moc"

@@ -1,15 +1,14 @@
-#include "devices/gasrouting.h"
+#include "plant/gasrouting.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
-#include "devices/amfc.h"
-#include "devices/anode.h"
+#include "plant/device.h"
 
 namespace {
 
-QList<GasAmount> sourceAmounts(const aNode *node)
+QList<GasAmount> sourceAmounts(const Device *node)
 {
     QList<GasAmount> list;
     for (const QString &gas : std::as_const(node->gasList))
@@ -18,14 +17,14 @@ QList<GasAmount> sourceAmounts(const aNode *node)
 }
 
 // A controller scales what reaches it to the flow it shows; then one entry per gas.
-QList<GasAmount> combined(const aNode *node, QList<GasAmount> list)
+QList<GasAmount> combined(const Device *node, QList<GasAmount> list)
 {
-    if (const aMFC *mfc = node->asMfc()) {
+    if (node->measuresFlow()) {
         double sum = 0;
         for (const GasAmount &g : std::as_const(list))
             sum += g.amount;
         if (sum > 0) {
-            const double flow = mfc->displayedFlow();
+            const double flow = node->displayedFlow();
             for (GasAmount &g : list)
                 g.amount = g.amount / sum * flow;
         }
@@ -33,9 +32,9 @@ QList<GasAmount> combined(const aNode *node, QList<GasAmount> list)
     return mergeGasAmounts(list);
 }
 
-void collectOnPaths(aNode *node, QList<aNode *> &list)
+void collectOnPaths(Device *node, QList<Device *> &list)
 {
-    for (aNode *u : std::as_const(node->upstream))
+    for (Device *u : std::as_const(node->upstream))
         collectOnPaths(u, list);
     list.append(node);
 }
@@ -43,14 +42,14 @@ void collectOnPaths(aNode *node, QList<aNode *> &list)
 // Depth first towards the sources; `dead` holds the devices from which no
 // source of the gas is reached, so that lines that part and meet again are
 // not searched once per path.
-bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, QSet<const aNode *> &dead)
+bool findOnPath(const QString &gas, Device *node, QList<Device *> &path, QSet<const Device *> &dead)
 {
     path.append(node);
     if (node->upstream.isEmpty()) {
         if (node->gasText == gas)
             return true;
     } else {
-        for (aNode *u : std::as_const(node->upstream))
+        for (Device *u : std::as_const(node->upstream))
             if (!dead.contains(u) && findOnPath(gas, u, path, dead))
                 return true;
     }
@@ -61,13 +60,13 @@ bool findOnPath(const QString &gas, aNode *node, QList<aNode *> &path, QSet<cons
 
 } // namespace
 
-bool findGasPath(const QString &gas, aNode *node, QList<aNode *> &path)
+bool findGasPath(const QString &gas, Device *node, QList<Device *> &path)
 {
-    QSet<const aNode *> dead;
+    QSet<const Device *> dead;
     return findOnPath(gas, node, path, dead);
 }
 
-QList<GasAmount> gasComposition(const aNode *node, GasCompositions &known)
+QList<GasAmount> gasComposition(const Device *node, GasCompositions &known)
 {
     const auto found = known.constFind(node);
     if (found != known.constEnd())
@@ -77,7 +76,7 @@ QList<GasAmount> gasComposition(const aNode *node, GasCompositions &known)
         result = sourceAmounts(node);
     } else {
         QList<GasAmount> list;
-        for (const aNode *u : node->upstream)
+        for (const Device *u : node->upstream)
             list += gasComposition(u, known);
         result = combined(node, list);
     }
@@ -85,7 +84,7 @@ QList<GasAmount> gasComposition(const aNode *node, GasCompositions &known)
     return result;
 }
 
-QList<GasAmount> gasComposition(const aNode *node)
+QList<GasAmount> gasComposition(const Device *node)
 {
     GasCompositions known;
     return gasComposition(node, known);
@@ -117,7 +116,7 @@ QList<GasAmount> mergeGasAmounts(QList<GasAmount> list)
     return merged;
 }
 
-void collectUpstream(aNode *node, QList<aNode *> &list)
+void collectUpstream(Device *node, QList<Device *> &list)
 {
     collectOnPaths(node, list);
 }

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-class aNode;
+class Device;
 
 // The gas lines between the devices. Links are made here and nowhere else,
 // and never into a circle, so every walk upstream ends and a device's
@@ -12,8 +12,8 @@ class PlantGraph
 public:
     struct Link
     {
-        aNode *from;
-        aNode *to;
+        Device *from;
+        Device *to;
     };
 
     // Makes the links in order, each unless it would close a circle with the
@@ -21,11 +21,11 @@ public:
     // without a circle is checked in one pass over all its links.
     static QList<bool> link(const QList<Link> &links);
     // One link; false, and nothing changes, when it would close a circle.
-    static bool link(aNode *from, aNode *to);
+    static bool link(Device *from, Device *to);
     // Walking upstream from `from` meets `to` (or `to` is `from`).
-    static bool feeds(const aNode *to, const aNode *from);
+    static bool feeds(const Device *to, const Device *from);
 
 private:
     static bool closeNoCircle(const QList<Link> &links);
-    static void add(aNode *from, aNode *to);
+    static void add(Device *from, Device *to);
 };

@@ -1,0 +1,448 @@
+#include "plant/device.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QDebug>
+#include <QTimer>
+
+#include "app/logmessage.h"
+#include "config/itemline.h"
+#include "link/kavix.h"
+#include "plant/gasrouting.h"
+#include "plant/operatoractions.h"
+#include "plant/plant.h"
+#include "plant/ticktimer.h"
+
+namespace {
+
+int gridNumber(QString &rest)
+{
+    QString item;
+    rest = takeFirstItem(rest, item);
+    return item.toInt(nullptr, 10);
+}
+
+void insertOrdered(QList<Device *> &list, Device *node)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i)->diagX > node->diagX) {
+            list.insert(i, node);
+            return;
+        }
+    }
+    list.append(node);
+}
+
+// Longer times would overflow; a timer takes at most INT_MAX ms.
+int intervalFor(double minutes)
+{
+    const double msec = minutes * 60.0 * 1000.0;
+    if (msec >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(msec);
+}
+
+QString general(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+Device::Device(QString name, QString geometry, NodeType type, QString gasText, double cf,
+               QString dispName, QString devNode, QString devChannel, int diagX, int diagY,
+               int diagHalfW, int diagHalfH, Kavix *kavix)
+    : QObject(nullptr), name(name)
+{
+    stat = true;
+    kavixChannels.clear();
+    QString rest = geometry;
+    gridX = gridNumber(rest);
+    gridY = gridNumber(rest);
+    gridW = qMax(gridNumber(rest), 1);
+    gridH = qMax(gridNumber(rest), 1);
+    qDebug() << "init" << name << type << gridX << gridY << diagX << diagY << diagHalfW
+             << diagHalfH;
+    this->type = type;
+    this->gasText = gasText;
+    gasList = gasText.simplified().split(QLatin1Char(','));
+    this->cf = cf;
+    this->dispName = dispName;
+    this->devNode = devNode;
+    this->devChannel = devChannel;
+    this->diagX = diagX;
+    this->diagY = diagY;
+    this->diagHalfW = diagHalfW;
+    this->diagHalfH = diagHalfH;
+    this->kavix = kavix;
+
+    openTimer = new TickTimer(this);
+    closeTimer = new TickTimer(this);
+    timeToOpenOn = false;
+    timeToCloseOn = false;
+    openTimer->setSingleShot(true);
+    closeTimer->setSingleShot(true);
+    connect(openTimer, &QTimer::timeout, this, &Device::timeToOpen);
+    connect(closeTimer, &QTimer::timeout, this, &Device::timeToClose);
+    connect(openTimer, &TickTimer::tick, this, &Device::timeToOpenTick);
+    connect(closeTimer, &TickTimer::tick, this, &Device::timeToCloseTick);
+    if (kavix) {
+        connect(kavix, &Kavix::ready, this, &Device::connected);
+        connect(kavix, &Kavix::linkLost, this, &Device::linkLost);
+        // Nothing shown is live before the first verdict.
+        shownLive = kavix->isLinked();
+    }
+}
+
+Device::~Device() = default;
+
+void Device::attach(Plant *plantModel, int index)
+{
+    plant = plantModel;
+    plantIndex = index;
+    report(DeviceChange::On, stat, stat);
+    report(DeviceChange::Live, shownLive, shownLive);
+}
+
+OperatorActions *Device::actions()
+{
+    if (plant)
+        return plant->actions();
+    if (!ownActions)
+        ownActions = new OperatorActions(kavix, this);
+    return ownActions;
+}
+
+void Device::report(DeviceChange::What what, double before, double after, double shown)
+{
+    if (!plant)
+        return;
+    DeviceChange change;
+    change.device = plantIndex;
+    change.what = what;
+    change.before = before;
+    change.after = after;
+    change.shown = shown;
+    plant->report(change);
+}
+
+bool Device::isFlowing() const
+{
+    if (!isOn())
+        return false;
+    return upstream.isEmpty() || std::any_of(upstream.cbegin(), upstream.cend(),
+                                             [](const Device *u) { return u->isFlowing(); });
+}
+
+QList<Device *> Device::feedingUpstream() const
+{
+    QList<Device *> feeding;
+    for (Device *u : upstream)
+        if (u->isFlowing())
+            feeding.append(u);
+    return feeding;
+}
+
+void Device::addUpstream(Device *from)
+{
+    insertOrdered(upstream, from);
+    connect(from, &Device::newStat, this, &Device::newFromStat);
+}
+
+void Device::addDownstream(Device *to)
+{
+    insertOrdered(downstream, to);
+}
+
+int Device::upstreamIndex(Device *n) const
+{
+    return static_cast<int>(upstream.indexOf(n));
+}
+
+int Device::downstreamIndex(Device *n) const
+{
+    return static_cast<int>(downstream.indexOf(n));
+}
+
+void Device::setTimeToOpen(double minutes)
+{
+    if (!(minutes > 0)) {
+        timeToOpenOn = false;
+        return;
+    }
+    timeToOpenOn = true;
+    openTimer->setInterval(intervalFor(minutes));
+    if (!isFlowing()) {
+        openTimer->stopCountdown();
+        openTimer->startCountdown();
+        emit timeToOpenTick(openTimer->remainingTime());
+    }
+}
+
+void Device::setTimeToClose(double minutes)
+{
+    if (!(minutes > 0)) {
+        timeToCloseOn = false;
+        return;
+    }
+    timeToCloseOn = true;
+    closeTimer->setInterval(intervalFor(minutes));
+    if (isFlowing()) {
+        closeTimer->stopCountdown();
+        closeTimer->startCountdown();
+        emit timeToCloseTick(closeTimer->remainingTime());
+    }
+}
+
+void Device::restartOpenTimer()
+{
+    if (!timeToOpenOn)
+        return;
+    openTimer->stopCountdown();
+    openTimer->startCountdown();
+}
+
+void Device::restartCloseTimer()
+{
+    if (!timeToCloseOn)
+        return;
+    closeTimer->stopCountdown();
+    closeTimer->startCountdown();
+}
+
+void Device::stopOpenTimer()
+{
+    if (timeToOpenOn)
+        openTimer->stopCountdown();
+}
+
+void Device::stopCloseTimer()
+{
+    if (timeToCloseOn)
+        closeTimer->stopCountdown();
+}
+
+void Device::setPurgeUpstream(double mag)
+{
+    takePurge(mag);
+    for (Device *u : std::as_const(upstream))
+        u->setPurgeUpstream(mag);
+}
+
+void Device::connected()
+{
+    // Once only: a second ready() must not double every answer. A flag, not
+    // Qt::UniqueConnection, whose check walks every device connected before.
+    if (!requestsConnected) {
+        requestsConnected = true;
+        connect(kavix, &Kavix::AskSetNewGas, this, &Device::AskSetNewGas);
+        connect(kavix, &Kavix::AskGetNowGas, this, &Device::AskGetNowGas);
+        connect(kavix, &Kavix::AskSetPurge, this, &Device::AskSetPurge);
+        connect(kavix, &Kavix::askStat, this, &Device::askStat);
+        connect(kavix, &Kavix::AskGetMinFlow, this, &Device::AskGetMinFlow);
+        connect(kavix, &Kavix::AskIsBusy, this, &Device::AskIsBusy);
+    }
+    setShownLive(true);
+    connected0();
+    startPolling();
+}
+
+void Device::linkLost()
+{
+    if (pollTimer)
+        pollTimer->stop();
+    setShownLive(false);
+}
+
+void Device::setShownLive(bool live)
+{
+    const bool before = shownLive;
+    shownLive = live;
+    emit livenessChanged();
+    report(DeviceChange::Live, before, live);
+}
+
+void Device::setPollInterval(int ms, int offsetMs)
+{
+    pollMs = qMax(0, ms);
+    pollOffsetMs = qBound(0, offsetMs, pollMs);
+    if (!pollTimer) {
+        pollTimer = new QTimer(this);
+        connect(pollTimer, &QTimer::timeout, this, &Device::poll);
+    }
+    pollTimer->stop();
+    if (kavix && kavix->isLinked())
+        startPolling();
+}
+
+void Device::startPolling()
+{
+    // The first queries have just gone out; the first poll judges them.
+    answeredSincePoll = false;
+    unansweredPolls = 0;
+    if (pollTimer && pollMs > 0 && !devNode.isEmpty())
+        pollTimer->start(pollMs + pollOffsetMs);
+}
+
+void Device::poll()
+{
+    if (!kavix || !kavix->isLinked())
+        return;
+    if (pollTimer->interval() != pollMs)
+        pollTimer->setInterval(pollMs);
+    if (!answeredSincePoll && unansweredPolls < 2 && ++unansweredPolls == 2)
+        setAnswering(false);
+    answeredSincePoll = false;
+    polled();
+    sendStateQueries();
+}
+
+void Device::noteAnswer()
+{
+    answeredSincePoll = true;
+    unansweredPolls = 0;
+    setAnswering(true);
+}
+
+void Device::setAnswering(bool isAnswering)
+{
+    if (answering == isAnswering)
+        return;
+    answering = isAnswering;
+    report(DeviceChange::Answering, !answering, answering);
+    const QString named = QStringLiteral("[%1]").arg(dispName);
+    logMessage(
+        (answering ? QStringLiteral("Answer again from ") : QStringLiteral("No answer from ")) +
+        named);
+    emit livenessChanged();
+    if (answering)
+        emit answeringAgain();
+    else
+        emit notAnswering();
+}
+
+bool Device::isMine(const SMsg &msg) const
+{
+    return kavixChannels.contains(msg.toSub);
+}
+
+QString Device::nowGasText() const
+{
+    return gasAmountsText(gasComposition(this));
+}
+
+void Device::answer(const SMsg &msg, const QString &text)
+{
+    if (kavix)
+        kavix->reply(msg, text);
+}
+
+void Device::answerRequest(const SMsg &msg, const QString &text)
+{
+    actions()->journalRequest(msg, text);
+    answer(msg, text);
+}
+
+void Device::AskSetNewGas(const SMsg &msg)
+{
+    if (!isMine(msg))
+        return;
+    if (msg.paramList.size() < 2) {
+        answerRequest(msg, QStringLiteral("Er:Less parameters"));
+        return;
+    }
+    const QString gas = msg.paramList.at(0);
+    const QString value = msg.paramList.at(1);
+    // No controller can take a negative flow.
+    if (value.toDouble() < 0) {
+        answerRequest(msg, QStringLiteral("Er:the flow must not be negative"));
+        return;
+    }
+    QList<Device *> path;
+    if (!findGasPath(gas, this, path)) {
+        answerRequest(msg, QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas));
+        return;
+    }
+    Route route;
+    route.open = value.toDouble() != 0;
+    route.value = value;
+    route.flow = value.toDouble();
+    for (Device *n : std::as_const(path))
+        n->takeRoute(route);
+    if (route.refused)
+        answerRequest(msg, QStringLiteral("Er:the valve [%1] refused").arg(route.refusedBy));
+    else
+        answerRequest(msg,
+                      QStringLiteral("Ok: %1").arg(route.limited ? general(route.flow) : value));
+}
+
+void Device::AskGetNowGas(const SMsg &msg)
+{
+    if (!isMine(msg))
+        return;
+    QString text = nowGasText();
+    if (text.isEmpty())
+        text = QStringLiteral("None");
+    answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, text));
+}
+
+void Device::AskSetPurge(const SMsg &msg)
+{
+    if (!isMine(msg))
+        return;
+    if (msg.paramList.isEmpty()) {
+        answerRequest(msg, QStringLiteral("Er:Less parameters"));
+        return;
+    }
+    const double mag = msg.paramList.at(0).toDouble();
+    if (mag < 0) {
+        answerRequest(msg, QStringLiteral("Er:the magnification must not be negative"));
+        return;
+    }
+    setPurgeUpstream(mag);
+    answerRequest(msg, QStringLiteral("Ok:"));
+}
+
+void Device::askStat(const SMsg &msg)
+{
+    if (msg.toSub.isEmpty() || !isMine(msg))
+        return;
+    QList<Device *> list;
+    collectUpstream(this, list);
+    QStringList texts;
+    for (Device *n : std::as_const(list))
+        texts << n->statText();
+    answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, texts.join(QLatin1Char(' '))));
+}
+
+void Device::AskGetMinFlow(const SMsg &msg)
+{
+    if (!isMine(msg))
+        return;
+    QList<Device *> list;
+    collectUpstream(this, list);
+    double largest = 0;
+    for (const Device *n : std::as_const(list))
+        largest = qMax(largest, n->minimumShownFlow());
+    answer(msg, QStringLiteral("@GetMinFlow %1").arg(general(largest)));
+}
+
+void Device::AskIsBusy(const SMsg &msg)
+{
+    if (isMine(msg))
+        answer(msg, QStringLiteral("@IsBusy 0"));
+}
+
+CondGroup &Device::addConditionGroup(bool opening)
+{
+    QList<CondGroup> &groups = opening ? condToOpen : condToClose;
+    groups.append(CondGroup());
+    return groups.last();
+}
+
+Cond *Device::ownCondition(Device *node, bool flowing)
+{
+    conditions.push_back(std::make_unique<Cond>(node, flowing));
+    return conditions.back().get();
+}

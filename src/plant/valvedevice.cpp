@@ -1,0 +1,257 @@
+#include "plant/valvedevice.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QStringBuilder>
+
+#include "app/logmessage.h"
+#include "link/kavix.h"
+#include "plant/interlocks.h"
+#include "plant/operatoractions.h"
+#include "plant/ticktimer.h"
+
+ValveDevice::ValveDevice(QString name, QString geometry, QString gasText, double cf,
+                         QString lineName, QString devNode, QString devChannel, int diagX,
+                         int diagY, int diagHalfW, int diagHalfH, Kavix *kavix,
+                         QString normallyOnText)
+    : Device(name, geometry, Valve, gasText, cf, gasText + QLatin1Char(' ') + lineName, devNode,
+             devChannel, diagX, diagY, diagHalfW, diagHalfH, kavix),
+      lineName(lineName)
+{
+    normallyOn = normallyOnText.toUpper() == QLatin1String("N_ON");
+    if (kavix) {
+        connect(kavix, &Kavix::AnsIsOn, this, &ValveDevice::AnsIsOn);
+        connect(kavix, &Kavix::EvChangedIsOn, this, &ValveDevice::EvChangedIsOn);
+    }
+    connect(this, &Device::timeToOpen, this, [this] { timedAction(Timed::Open); });
+    connect(this, &Device::timeToClose, this, [this] { timedAction(Timed::Close); });
+    connect(this, &Device::timeToOpenTick, this,
+            [this](int remain) { emit countdown(true, remain, true); });
+    connect(this, &Device::timeToCloseTick, this,
+            [this](int remain) { emit countdown(false, remain, true); });
+    stat = normallyOn;
+    showStat(stat);
+}
+
+void ValveDevice::toggle()
+{
+    operate(OperatorAction::Diagram);
+}
+
+QString ValveDevice::statText() const
+{
+    // "V[%1,%3]" filled with the name and the state, without a format pass.
+    return QStringLiteral("V[") % dispName % QLatin1Char(',') %
+           (stat ? QLatin1String("Open") : QLatin1String("Close")) % QLatin1Char(']');
+}
+
+void ValveDevice::takeRoute(Route &route)
+{
+    vOpen(route.open);
+    // The rest of the path still acts; the answer names the first refusal.
+    if (!actionAllowed && !route.refused) {
+        route.refused = true;
+        route.refusedBy = dispName;
+    }
+}
+
+ActionResult ValveDevice::operate(OperatorAction::Source source)
+{
+    const bool opening = !stat;
+    OperatorAction action;
+    action.text =
+        (opening ? QStringLiteral("Open [%1]") : QStringLiteral("Close [%1]")).arg(dispName);
+    action.source = source;
+    return actions()->run(action, [this, opening] {
+        if (opening)
+            vOpen(true);
+        else
+            vClose();
+        // A refusal has its box and its interlock lines already.
+        return actionAllowed
+                   ? ActionResult()
+                   : ActionResult{ActionResult::Refused,
+                                  QCoreApplication::translate("aValve", "Can't open the Valve"),
+                                  QString()};
+    });
+}
+
+void ValveDevice::showStat(bool f)
+{
+    if (kavix) {
+        const QString body = QStringLiteral("NewStat Valve %1").arg(f ? 1 : 0);
+        for (const QString &channel : std::as_const(kavixChannels))
+            kavix->sendEvent(channel, body);
+    }
+    const bool before = stat;
+    stat = f;
+    report(DeviceChange::On, before, f);
+    emit newStat();
+}
+
+void ValveDevice::connected0()
+{
+    kavix->send(name, QStringLiteral("System"), QStringLiteral("flgon %1").arg(devNode), QString());
+    // Before the query, so that its answer shows the result.
+    carryOutTimed(std::exchange(waitingForLink, Timed::None));
+    sendStateQueries();
+}
+
+void ValveDevice::sendStateQueries()
+{
+    kavix->send(name, devNode, QStringLiteral("IsOn %1").arg(devChannel), QString());
+}
+
+void ValveDevice::AnsIsOn(const SMsg &msg)
+{
+    if (showChannel(msg))
+        noteAnswer();
+}
+
+// Another client may switch the channel; its device node tells everyone.
+void ValveDevice::EvChangedIsOn(const SMsg &msg)
+{
+    showChannel(msg);
+}
+
+bool ValveDevice::showChannel(const SMsg &msg)
+{
+    if (msg.from != devNode)
+        return false;
+    if (msg.paramList.size() < 2 || msg.paramList.at(0) != devChannel)
+        return false;
+    const bool channelOn = msg.paramList.at(1).toInt(nullptr, 10) == 1;
+    const bool open = normallyOn ? !channelOn : channelOn;
+    if (open != stat)
+        showStat(open);
+    return true;
+}
+
+void ValveDevice::vOpen(bool f)
+{
+    if (!f) {
+        vClose();
+        return;
+    }
+    QString refusal;
+    actionAllowed = interlocksAllow(dispName, condToOpen, true, refusal);
+    if (!actionAllowed) {
+        emit refused(refusal);
+        return;
+    }
+    bool partnerWasOn = false;
+    QList<ValveDevice *> stillOpen;
+    for (ValveDevice *partner : std::as_const(exclusives)) {
+        if (partner->isOn()) {
+            partner->vClose();
+            partnerWasOn = true;
+            if (partner->isOn() && !stillOpen.contains(partner))
+                stillOpen << partner;
+        }
+    }
+    // Two gases of one exclusive group must never flow together.
+    if (!stillOpen.isEmpty()) {
+        for (const ValveDevice *partner : std::as_const(stillOpen))
+            logMessage(QStringLiteral("Not opening [%1]: exclusive valve [%2] did not close")
+                           .arg(dispName, partner->dispName));
+        actionAllowed = false;
+        emit triedToOpenExclusiveValves();
+        return;
+    }
+    stopOpenTimer();
+    showBlankTimeToOpen();
+    restartCloseTimer();
+    sendChannel(!normallyOn);
+    showStat(true);
+    if (partnerWasOn)
+        emit triedToOpenExclusiveValves();
+}
+
+void ValveDevice::vClose()
+{
+    QString refusal;
+    actionAllowed = interlocksAllow(dispName, condToClose, false, refusal);
+    if (!actionAllowed) {
+        emit refused(refusal);
+        return;
+    }
+    stopCloseTimer();
+    showBlankTimeToClose();
+    restartOpenTimer();
+    sendChannel(normallyOn);
+    showStat(false);
+}
+
+bool ValveDevice::stopTimedOpening()
+{
+    if (!openTimer->isActive())
+        return false;
+    openTimer->stopCountdown();
+    showBlankTimeToOpen();
+    return true;
+}
+
+void ValveDevice::sendChannel(bool on)
+{
+    if (kavix)
+        kavix->send(name, devNode,
+                    (on ? QStringLiteral("ChOn %1") : QStringLiteral("ChOff %1")).arg(devChannel),
+                    QString());
+}
+
+void ValveDevice::timedAction(Timed timed)
+{
+    OperatorAction action;
+    action.text =
+        (timed == Timed::Open ? QStringLiteral("Open [%1]") : QStringLiteral("Close [%1]"))
+            .arg(dispName);
+    action.source = OperatorAction::Timer;
+    const ActionResult result = actions()->run(action, [this, timed] {
+        carryOutTimed(timed);
+        return ActionResult();
+    });
+    if (result.outcome == ActionResult::Waiting)
+        waitForLink(timed);
+}
+
+// Not dropped, and not shown done: it is carried out when the link is back.
+void ValveDevice::waitForLink(Timed action)
+{
+    waitingForLink = action;
+    const bool opening = action == Timed::Open;
+    logMessage(QStringLiteral("Waiting for the link: timed %1 of [%2]")
+                   .arg(opening ? QLatin1String("open") : QLatin1String("close"), dispName));
+    emit countdown(opening, 0, true);
+}
+
+void ValveDevice::carryOutTimed(Timed action)
+{
+    if (action == Timed::Open) {
+        vOpen(true);
+        showBlankTimeToOpen();
+    } else if (action == Timed::Close) {
+        vClose();
+        showBlankTimeToClose();
+    }
+}
+
+void ValveDevice::showBlankTimeToOpen()
+{
+    emit countdown(true, openTimer->interval(), false);
+}
+
+void ValveDevice::showBlankTimeToClose()
+{
+    emit countdown(false, closeTimer->interval(), false);
+}
+
+double ValveDevice::typedMinutes(const QString &text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return text.toDouble();
+    const double minutes = text.left(colon).toDouble();
+    const double seconds = text.mid(colon + 1).toDouble();
+    return seconds / 60 + minutes;
+}

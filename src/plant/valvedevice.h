@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+
+#include "plant/actionresult.h"
+#include "plant/device.h"
+#include "plant/operatoraction.h"
+
+// One valve: a channel of a valve block on the server.
+class ValveDevice : public Device
+{
+    Q_OBJECT
+
+public:
+    ValveDevice(QString name, QString geometry, QString gasText, double cf, QString lineName,
+                QString devNode, QString devChannel, int diagX, int diagY, int diagHalfW,
+                int diagHalfH, Kavix *kavix, QString normallyOnText);
+
+    QString typeName() const override { return QStringLiteral("Valve"); }
+    bool isOn() const override { return stat; }
+    void toggle() override;
+    QString statText() const override;
+    void takeRoute(Route &route) override;
+
+    // The operator's open or close, from the panel or the diagram.
+    ActionResult operate(OperatorAction::Source source);
+    // Last result of an open or close request: false when interlocks refused.
+    bool lastActionAllowed() const { return actionAllowed; }
+    // Stops an open countdown that runs, enabled or not; true when one ran.
+    bool stopTimedOpening();
+    // "12:30", "2.5" or "3" minutes as the operator types them.
+    static double typedMinutes(const QString &text);
+
+    // The line name the valve shows after its gas.
+    QString lineName;
+    bool normallyOn = false;
+    QList<ValveDevice *> exclusives;
+
+signals:
+    void triedToOpenExclusiveValves();
+    // The interlocks refused an open or close; the text says which groups failed.
+    void refused(const QString &refusal);
+    // A countdown field shows ms: running (counting or waiting for the link) or at rest.
+    void countdown(bool opening, int ms, bool running);
+
+public slots:
+    void vOpen(bool f);
+    void vOpen() { vOpen(true); }
+    void vClose();
+
+protected:
+    void connected0() override;
+    void sendStateQueries() override;
+
+private:
+    enum class Timed { None, Open, Close };
+
+    void AnsIsOn(const SMsg &msg);
+    void EvChangedIsOn(const SMsg &msg);
+    bool showChannel(const SMsg &msg);
+    void showStat(bool f);
+    void waitForLink(Timed action);
+    void carryOutTimed(Timed action);
+    void timedAction(Timed action);
+    // The one way a command reaches the valve block.
+    void sendChannel(bool on);
+    void showBlankTimeToOpen();
+    void showBlankTimeToClose();
+
+    bool actionAllowed = true;
+    // A timed action that fell due while there was no link.
+    Timed waitingForLink = Timed::None;
+};
