@@ -257,7 +257,18 @@ void AlarmModel::clearHidden(int index)
     tell(alarm, before, stateOf(alarm));
 }
 
+QString AlarmModel::refusalOf(AccessAction action) const
+{
+    return panelGuard ? panelGuard(action) : QString();
+}
+
 void AlarmModel::acknowledge(int row)
+{
+    if (refusalOf(AccessAction::AcknowledgeAlarm).isEmpty())
+        acknowledgeRow(row);
+}
+
+void AlarmModel::acknowledgeRow(int row)
 {
     if (row < 0 || row >= alarms.size() || alarms.at(row).acknowledged)
         return;
@@ -277,8 +288,10 @@ void AlarmModel::acknowledge(int row)
 void AlarmModel::acknowledgeAll()
 {
     // From the end: a removed row leaves the rows before it where they are.
+    if (!refusalOf(AccessAction::AcknowledgeAlarm).isEmpty())
+        return;
     for (int row = static_cast<int>(alarms.size()) - 1; row >= 0; --row)
-        acknowledge(row);
+        acknowledgeRow(row);
 }
 
 bool AlarmModel::acknowledgeSource(const QString &source)
@@ -288,7 +301,7 @@ bool AlarmModel::acknowledgeSource(const QString &source)
         if (alarms.at(row).source != source)
             continue;
         listedOne = true;
-        acknowledge(row);
+        acknowledgeRow(row);
     }
     return listedOne;
 }
@@ -299,6 +312,9 @@ bool AlarmModel::shelve(int row, int minutes, const QString &reason, QString *er
         *error = tr("The alarm is no longer listed.");
         return false;
     }
+    *error = refusalOf(AccessAction::ShelveAlarm);
+    if (!error->isEmpty())
+        return false;
     const AlarmTransition step = stepOf(alarms.at(row));
     if (!shelved->shelve(step, minutes, reason, who, error))
         return false;
@@ -308,6 +324,9 @@ bool AlarmModel::shelve(int row, int minutes, const QString &reason, QString *er
 
 bool AlarmModel::takeOutOfService(const QString &name, const QString &reason, QString *error)
 {
+    *error = refusalOf(AccessAction::OutOfService);
+    if (!error->isEmpty())
+        return false;
     if (!outOfService->takeOut(name, reason, who, error))
         return false;
     for (int row = static_cast<int>(alarms.size()) - 1; row >= 0; --row)
@@ -318,6 +337,8 @@ bool AlarmModel::takeOutOfService(const QString &name, const QString &reason, QS
 
 bool AlarmModel::putInService(const QString &name)
 {
+    if (!refusalOf(AccessAction::OutOfService).isEmpty())
+        return false;
     if (!outOfService->putBack(name, who))
         return false;
     for (const Kind kind : {AbnormalFlow, NoAnswer, NoLink})

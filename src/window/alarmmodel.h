@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHash>
@@ -10,6 +12,7 @@
 #include "alarms/alarmclock.h"
 #include "alarms/alarmdelays.h"
 #include "alarms/alarmpriorities.h"
+#include "access/accessaction.h"
 #include "alarms/alarmtransition.h"
 #include "plant/alarmchange.h"
 
@@ -51,6 +54,10 @@ public:
     void setShelveMaxMinutes(int minutes);
     // Who stands at the panel, for the history.
     void setOperator(const QString &name) { who = name; }
+    // Asked before each action of the operator at the panel (not before a
+    // client's request): the reason to refuse it, or an empty text.
+    using PanelGuard = std::function<QString(AccessAction action)>;
+    void setPanelGuard(const PanelGuard &guard) { panelGuard = guard; }
     QString operatorName() const { return who; }
 
     // `numbers` fill the text of the kind (set value and flow of an abnormal flow).
@@ -147,6 +154,8 @@ private:
     void setAside(int row);
     void bringBack(const QString &source, const QString &kind);
     void journal(const char *what, const Alarm &alarm) const;
+    QString refusalOf(AccessAction action) const;
+    void acknowledgeRow(int row);
     void tell(const Alarm &alarm, State before, State after);
     static State stateOf(const Alarm &alarm);
     void rowChanged(int row);
@@ -167,6 +176,7 @@ private:
     OutOfServiceList *outOfService;
     AlarmFlood *floods;
     QString who;
+    PanelGuard panelGuard;
     QList<Alarm> alarms;
     // Shelved or out of service.
     QList<Alarm> aside;

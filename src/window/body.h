@@ -120,6 +120,7 @@ private:
     // controls and the guard of every action.
     void setupAccess();
     void gateControls();
+    void gateAlarms();
     QStringList valvesOpenedBy(const SMsg &msg, bool *letsGasFlow) const;
     void followUser();
 

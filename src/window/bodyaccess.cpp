@@ -15,6 +15,7 @@
 #include "access/widgets/accessstatus.h"
 #include "access/widgets/controlgate.h"
 #include "access/widgets/usermenu.h"
+#include "access/usersession.h"
 #include "app/logmessage.h"
 #include "config/config.h"
 #include "devices/anode.h"
@@ -23,6 +24,7 @@
 #include "plant/device.h"
 #include "plant/gasrouting.h"
 #include "plant/plant.h"
+#include "window/alarmmodel.h"
 #include "window/panelaccess.h"
 #include "window/timedactionsdialog.h"
 
@@ -79,8 +81,29 @@ void Body::setupAccess()
         return;
     menubar->insertMenu(menuHelp->menuAction(), new UserMenu(access, menubar));
     gateControls();
+    gateAlarms();
     qApp->installEventFilter(new InputActivity(access->session(), this));
     connect(access, &AccessControl::userChanged, this, &Body::followUser);
+}
+
+// Acknowledging, shelving and out of service at the panel; a client's
+// acknowledgement passes the request gate instead.
+void Body::gateAlarms()
+{
+    alarms->setPanelGuard([this](AccessAction action) {
+        ActionRequest request;
+        request.action = action;
+        const AccessDecision decision = access->check(request);
+        if (decision.allowed())
+            return QString();
+        statusbar->showMessage(decision.text, refusalMessageMs);
+        return decision.text;
+    });
+    const QString nobody = alarms->operatorName();
+    connect(access, &AccessControl::userChanged, alarms, [this, nobody] {
+        const QString user = access->session()->userName();
+        alarms->setOperator(user.isEmpty() ? nobody : user);
+    });
 }
 
 // What a gas request would open, as its handler finds the path.

@@ -25,6 +25,7 @@
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "testnode.h"
+#include "window/alarmmodel.h"
 #include "window/body.h"
 #include "window/panelaccess.h"
 
@@ -64,6 +65,8 @@ private slots:
     void secondPersonConfirms();
     void confirmationEndsWithTheUser();
     void idleLogout();
+    void alarmActionsFollowTheRole_data();
+    void alarmActionsFollowTheRole();
     void remoteSwitchNeedsTheOperator();
     void remoteRequests_data();
     void remoteRequests();
@@ -250,6 +253,50 @@ void TestPanelAccess::idleLogout()
     QVERIFY(!access.session()->isLoggedIn());
     QVERIFY(!control(plainValve, "B")->isEnabled());
     QVERIFY(body->findChild<QPushButton *>("StopAll")->isEnabled());
+}
+
+void TestPanelAccess::alarmActionsFollowTheRole_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("operates");
+    QTest::addColumn<bool>("engineers");
+    QTest::newRow("nobody") << "" << false << false;
+    QTest::newRow("operator") << "alice" << true << false;
+    QTest::newRow("engineer") << "erin" << true << true;
+}
+
+void TestPanelAccess::alarmActionsFollowTheRole()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, operates);
+    QFETCH(bool, engineers);
+    if (!user.isEmpty())
+        logIn(user);
+    AlarmModel *alarms = body->alarmList();
+    const QString source = "probe-" + user;
+    QObject subject;
+    alarms->raise(AlarmModel::NoAnswer, &subject, source);
+    const auto rowOfSource = [alarms, &source] {
+        for (int row = 0; row < alarms->rowCount(); ++row) {
+            if (alarms->index(row, AlarmModel::SourceColumn).data().toString() == source)
+                return row;
+        }
+        return -1;
+    };
+    QVERIFY(rowOfSource() >= 0);
+    alarms->acknowledge(rowOfSource());
+    QCOMPARE(!alarms->isUnacknowledged(rowOfSource()), operates);
+    QString error;
+    QCOMPARE(alarms->shelve(rowOfSource(), 5, "test", &error), engineers);
+    QCOMPARE(alarms->takeOutOfService(source + "-device", "test", &error), engineers);
+    if (!engineers)
+        QVERIFY(!error.isEmpty());
+    // The history names who did it.
+    if (!user.isEmpty())
+        QCOMPARE(alarms->operatorName(), user);
+    logIn("erin");
+    alarms->putInService(source + "-device");
+    alarms->clear(AlarmModel::NoAnswer, &subject);
 }
 
 void TestPanelAccess::remoteSwitchNeedsTheOperator()
