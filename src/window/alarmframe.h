@@ -4,9 +4,9 @@
 
 #include "alarms/alarmtransition.h"
 
-// A border drawn over a device's panel: in the colour of its most urgent
-// alarm with that priority's mark in a corner, or grey with "Out of service"
-// while the device is out of service. It follows the panel's size and lets
+// A border drawn over a device's panel: in the colour and line of its most
+// urgent alarm with that priority's mark where it hides nothing, or greyed
+// with "Out of service" while the device is out of service. It follows the panel's size and lets
 // every click through.
 class AlarmFrame : public QWidget
 {
@@ -28,6 +28,7 @@ protected:
 
 private:
     void paintOutOfService(QPainter &painter);
+    QPoint markPlace() const;
 
     AlarmTransition::Priority priority = AlarmTransition::High;
     bool outOfService = false;

@@ -42,6 +42,7 @@ void Body::setupAlarms()
     readAlarmSettings();
     alarmDisplay = new AlarmDisplay(alarms, this, statusbar);
     alarmDisplay->setSoundFile(config.value(QStringLiteral("ALARM_SOUND"), QString()).trimmed());
+    actionAlarmList->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     connect(actionAlarmList, &QAction::triggered, alarmDisplay, &AlarmDisplay::showList);
     connect(alarms, &AlarmModel::alarmsChanged, display, qOverload<>(&QWidget::update));
     connect(alarms, &AlarmModel::alarmChanged, plantState,
