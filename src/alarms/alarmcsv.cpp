@@ -5,6 +5,7 @@
 
 #include "alarms/alarmtransition.h"
 #include "alarms/journalentry.h"
+#include "csv/csvfield.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ QByteArray timeFields(const QDateTime &time)
 
 QByteArray AlarmCsv::field(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    const bool plain = !bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') &&
-                       !bytes.contains('\r') && bytes.trimmed() == bytes;
-    if (plain)
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
+    return CsvField::of(text);
 }
 
 bool AlarmCsv::writeTransitions(const QList<AlarmTransition> &steps, QIODevice &out, QString *error)

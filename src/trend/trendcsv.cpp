@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include "csv/csvfield.h"
 #include "trend/datalogreader.h"
 
 namespace {
@@ -44,13 +45,7 @@ void appendMilliseconds(QByteArray &row, int milliseconds)
 
 QByteArray TrendCsv::field(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    const bool plain = !bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\n') &&
-                       !bytes.contains('\r') && bytes.trimmed() == bytes;
-    if (plain)
-        return bytes;
-    bytes.replace('"', "\"\"");
-    return '"' + bytes + '"';
+    return CsvField::of(text);
 }
 
 bool TrendCsv::write(DataLogReader &reader, QIODevice &out, QString *error)
