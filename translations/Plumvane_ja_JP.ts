@@ -141,10 +141,6 @@
 <context>
     <name>AlarmHistoryView</name>
     <message>
-        <source>Export CSV...</source>
-        <translation>CSV 出力...</translation>
-    </message>
-    <message>
         <source>Last hour</source>
         <translation>直近 1 時間</translation>
     </message>
@@ -187,18 +183,6 @@
     <message>
         <source>%1 transitions</source>
         <translation>遷移 %1 件</translation>
-    </message>
-    <message>
-        <source>Export CSV</source>
-        <translation>CSV 出力</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>CSV ファイル (*.csv)</translation>
-    </message>
-    <message>
-        <source>Cannot write %1: %2</source>
-        <translation>%1 に書き込めません: %2</translation>
     </message>
 </context>
 <context>
@@ -727,6 +711,25 @@ Run the demo plant, or open a configuration file?</source>
     </message>
 </context>
 <context>
+    <name>FilteredTableView</name>
+    <message>
+        <source>Export CSV...</source>
+        <translation>CSV 出力...</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV 出力</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+</context>
+<context>
     <name>GView</name>
     <message>
         <source>Frame</source>
@@ -820,22 +823,6 @@ Run the demo plant, or open a configuration file?</source>
     <message>
         <source>Text</source>
         <translation>内容</translation>
-    </message>
-    <message>
-        <source>Export CSV...</source>
-        <translation>CSV 出力...</translation>
-    </message>
-    <message>
-        <source>Export CSV</source>
-        <translation>CSV 出力</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>CSV ファイル (*.csv)</translation>
-    </message>
-    <message>
-        <source>Cannot write %1: %2</source>
-        <translation>%1 に書き込めません: %2</translation>
     </message>
     <message>
         <source>%1 of %2 lines</source>

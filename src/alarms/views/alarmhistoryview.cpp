@@ -1,15 +1,9 @@
 #include "alarms/views/alarmhistoryview.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTimer>
 
@@ -25,36 +19,18 @@ const qint64 spans[] = {3600, 24 * 3600, 7 * 24 * 3600, 30 * 24 * 3600, 0};
 } // namespace
 
 AlarmHistoryView::AlarmHistoryView(AlarmHistory *history, const AlarmClock *clock, QWidget *parent)
-    : QWidget(parent), history(history), clock(clock), rows(new AlarmTransitionTable(this)),
-      refreshSoon(new QTimer(this))
+    : FilteredTableView(QStringLiteral("History"), parent), history(history), clock(clock),
+      rows(new AlarmTransitionTable(this)), refreshSoon(new QTimer(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *filters = new QHBoxLayout;
-    addFilters(filters);
-    layout->addLayout(filters);
-    view = new QTableView;
-    view->setObjectName(QStringLiteral("HistoryTable"));
-    view->setModel(rows);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(view);
-    auto *bottom = new QHBoxLayout;
-    count = new QLabel;
-    count->setObjectName(QStringLiteral("HistoryCount"));
-    bottom->addWidget(count, 1);
-    exportButton = new QPushButton(tr("Export CSV..."));
-    exportButton->setObjectName(QStringLiteral("HistoryExport"));
-    bottom->addWidget(exportButton);
-    layout->addLayout(bottom);
+    addFilters(filterRow());
+    tableView()->setModel(rows);
 
     // New transitions come in bursts: one query for each.
     refreshSoon->setSingleShot(true);
     refreshSoon->setInterval(250);
     connect(refreshSoon, &QTimer::timeout, this, &AlarmHistoryView::refresh);
     connect(history, &AlarmHistory::recorded, refreshSoon, qOverload<>(&QTimer::start));
-    connect(exportButton, &QPushButton::clicked, this, &AlarmHistoryView::exportCsvAs);
+    connect(this, &FilteredTableView::exportAsked, this, &AlarmHistoryView::exportCsvAs);
     refresh();
 }
 
@@ -107,35 +83,24 @@ void AlarmHistoryView::refresh()
     const AlarmHistory::Filter f = filter();
     rows->setTransitions(history->query(f));
     const int shown = rows->rowCount();
-    count->setText(shown >= f.limit ? tr("The newest %1 transitions").arg(shown)
-                                    : tr("%1 transitions").arg(shown));
-    view->resizeColumnsToContents();
+    countLabel()->setText(shown >= f.limit ? tr("The newest %1 transitions").arg(shown)
+                                           : tr("%1 transitions").arg(shown));
+    tableView()->resizeColumnsToContents();
 }
 
 bool AlarmHistoryView::exportCsv(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!AlarmCsv::writeTransitions(rows->transitions(), file, error))
-        return false;
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveCsv(path, csvWriter(), error);
 }
 
 void AlarmHistoryView::exportCsvAs()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export CSV"), QDir::current().filePath(QStringLiteral("alarms.csv")),
-        tr("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!exportCsv(path, &error))
-        QMessageBox::warning(this, tr("Export CSV"), tr("Cannot write %1: %2").arg(path, error));
+    askAndSaveCsv(QStringLiteral("alarms.csv"), csvWriter());
+}
+
+FilteredTableView::CsvWriter AlarmHistoryView::csvWriter() const
+{
+    return [this](QIODevice &out, QString *error) {
+        return AlarmCsv::writeTransitions(rows->transitions(), out, error);
+    };
 }

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QWidget>
-
 #include "alarms/alarmclock.h"
 #include "alarms/alarmhistory.h"
+#include "alarms/views/filteredtableview.h"
 
 class AlarmTransitionTable;
 class QComboBox;
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableView;
 class QTimer;
 
 // The "History" tab: the alarm transitions, newest first, filtered by time
 // span, source, priority and text, and their export as CSV.
-class AlarmHistoryView : public QWidget
+class AlarmHistoryView : public FilteredTableView
 {
     Q_OBJECT
 
@@ -35,6 +31,7 @@ public slots:
 
 private:
     void addFilters(QHBoxLayout *row);
+    CsvWriter csvWriter() const;
 
     AlarmHistory *history;
     const AlarmClock *clock;
@@ -43,8 +40,5 @@ private:
     QLineEdit *source;
     QComboBox *priority;
     QLineEdit *text;
-    QTableView *view;
-    QLabel *count;
-    QPushButton *exportButton;
     QTimer *refreshSoon;
 };

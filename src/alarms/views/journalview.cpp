@@ -1,18 +1,11 @@
 #include "alarms/views/journalview.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "alarms/alarmcsv.h"
 #include "alarms/journalfile.h"
@@ -20,13 +13,12 @@
 #include "alarms/views/journaltable.h"
 
 JournalView::JournalView(const QString &path, QWidget *parent)
-    : QWidget(parent, Qt::Window), journal(new JournalFile(path, this)),
-      table(new JournalTable(this)), filter(new JournalFilter(this))
+    : FilteredTableView(QStringLiteral("Journal"), parent, Qt::Window),
+      journal(new JournalFile(path, this)), table(new JournalTable(this)),
+      filter(new JournalFilter(this))
 {
     setWindowTitle(tr("Journal"));
     filter->setSourceModel(table);
-    auto *layout = new QVBoxLayout(this);
-    auto *filters = new QHBoxLayout;
     kind = new QComboBox;
     kind->setObjectName(QStringLiteral("JournalKind"));
     kind->addItem(tr("All kinds"), -1);
@@ -36,29 +28,14 @@ JournalView::JournalView(const QString &path, QWidget *parent)
     text->setObjectName(QStringLiteral("JournalText"));
     text->setPlaceholderText(tr("Text"));
     text->setClearButtonEnabled(true);
-    filters->addWidget(kind);
-    filters->addWidget(text, 1);
-    layout->addLayout(filters);
-    view = new QTableView;
-    view->setObjectName(QStringLiteral("JournalTable"));
-    view->setModel(filter);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(view);
-    auto *bottom = new QHBoxLayout;
-    count = new QLabel;
-    count->setObjectName(QStringLiteral("JournalCount"));
-    bottom->addWidget(count, 1);
-    auto *exportButton = new QPushButton(tr("Export CSV..."));
-    bottom->addWidget(exportButton);
-    layout->addLayout(bottom);
+    filterRow()->addWidget(kind);
+    filterRow()->addWidget(text, 1);
+    tableView()->setModel(filter);
     resize(900, 500);
 
     connect(kind, &QComboBox::currentIndexChanged, this, &JournalView::applyFilter);
     connect(text, &QLineEdit::textChanged, this, &JournalView::applyFilter);
-    connect(exportButton, &QPushButton::clicked, this, &JournalView::exportCsvAs);
+    connect(this, &FilteredTableView::exportAsked, this, &JournalView::exportCsvAs);
     connect(journal, &JournalFile::added, this, &JournalView::addEntries);
     connect(journal, &JournalFile::restarted, this, [this](const QList<JournalEntry> &entries) {
         table->setEntries(entries);
@@ -66,9 +43,9 @@ JournalView::JournalView(const QString &path, QWidget *parent)
     });
     table->setEntries(journal->start());
     applyFilter();
-    view->resizeColumnToContents(JournalTable::TimeColumn);
-    view->resizeColumnToContents(JournalTable::KindColumn);
-    view->scrollToBottom();
+    tableView()->resizeColumnToContents(JournalTable::TimeColumn);
+    tableView()->resizeColumnToContents(JournalTable::KindColumn);
+    tableView()->scrollToBottom();
 }
 
 QList<JournalEntry> JournalView::shownEntries() const
@@ -81,46 +58,40 @@ QList<JournalEntry> JournalView::shownEntries() const
 
 bool JournalView::exportCsv(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!AlarmCsv::writeJournal(shownEntries(), file, error))
-        return false;
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return saveCsv(path, csvWriter(), error);
 }
 
 void JournalView::exportCsvAs()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Export CSV"), QDir::current().filePath(QStringLiteral("journal.csv")),
-        tr("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!exportCsv(path, &error))
-        QMessageBox::warning(this, tr("Export CSV"), tr("Cannot write %1: %2").arg(path, error));
+    askAndSaveCsv(QStringLiteral("journal.csv"), csvWriter());
+}
+
+FilteredTableView::CsvWriter JournalView::csvWriter() const
+{
+    return [this](QIODevice &out, QString *error) {
+        return AlarmCsv::writeJournal(shownEntries(), out, error);
+    };
 }
 
 void JournalView::addEntries(const QList<JournalEntry> &entries)
 {
     // Follows the end only when the operator is there.
-    const QScrollBar *bar = view->verticalScrollBar();
+    const QScrollBar *bar = tableView()->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     table->append(entries);
-    count->setText(tr("%1 of %2 lines").arg(filter->rowCount()).arg(table->rowCount()));
+    showCount();
     if (atEnd)
-        view->scrollToBottom();
+        tableView()->scrollToBottom();
 }
 
 void JournalView::applyFilter()
 {
     filter->setKind(kind->currentData().toInt());
     filter->setTextPart(text->text());
-    count->setText(tr("%1 of %2 lines").arg(filter->rowCount()).arg(table->rowCount()));
+    showCount();
+}
+
+void JournalView::showCount()
+{
+    countLabel()->setText(tr("%1 of %2 lines").arg(filter->rowCount()).arg(table->rowCount()));
 }

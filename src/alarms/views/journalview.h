@@ -1,21 +1,19 @@
 #pragma once
 
 #include <QList>
-#include <QWidget>
 
 #include "alarms/journalentry.h"
+#include "alarms/views/filteredtableview.h"
 
 class JournalFile;
 class JournalFilter;
 class JournalTable;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QTableView;
 
 // "View > Journal...": the message log in a table, filtered by kind and
 // text, following the file while it is open.
-class JournalView : public QWidget
+class JournalView : public FilteredTableView
 {
     Q_OBJECT
 
@@ -36,11 +34,12 @@ private slots:
     void applyFilter();
 
 private:
+    CsvWriter csvWriter() const;
+    void showCount();
+
     JournalFile *journal;
     JournalTable *table;
     JournalFilter *filter;
     QComboBox *kind;
     QLineEdit *text;
-    QTableView *view;
-    QLabel *count;
 };
