@@ -190,13 +190,16 @@ void BusBridge::takeMessage(const MqttClient::Message &message)
     const std::optional<BusIncomingCommand> in = publisher->takeMessage(message);
     if (!in)
         return;
-    QString answer = in->refusal;
-    if (answer.isEmpty())
-        answer = commandHandler ? commandHandler(in->command) : QStringLiteral("Er:no plant");
     const BusCommand &c = in->command;
-    const QString request = c.params.isEmpty() ? c.cmd : c.cmd + QLatin1Char(' ') + c.params;
-    emit journalLine(QStringLiteral("Request from mqtt:%1 to %2: %3 -> %4")
-                         .arg(c.by, c.channel, request, answer));
+    QString answer = in->refusal;
+    if (answer.isEmpty() && commandHandler) {
+        answer = commandHandler(c);
+    } else {
+        if (answer.isEmpty())
+            answer = QStringLiteral("Er:no plant");
+        emit journalLine(QStringLiteral("Request from %1 to %2: %3 -> %4")
+                             .arg(c.asker(), c.channel, c.words(), answer));
+    }
     publisher->publishReply(*in, answer);
 }
 

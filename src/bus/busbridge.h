@@ -23,7 +23,9 @@ class BusBridge : public QObject
     Q_OBJECT
 
 public:
-    // Answers a command as the same request from a Kavix client would be answered.
+    // Answers a command as the same request from a Kavix client at the
+    // channel would be answered, and journals it as the plant journals that
+    // request ("Request from mqtt:BY to CHANNEL: ...").
     using CommandHandler = std::function<QString(const BusCommand &command)>;
 
     enum class Status { Connecting, Connected, NoBroker, Refused };
@@ -60,7 +62,8 @@ signals:
     void statusChanged(const QString &text, const QString &toolTip);
     // Lines for the message log: connected, lost, refused, dropped journal lines.
     void logLine(const QString &text);
-    // "Request from mqtt:BY to CHANNEL: ..." for each command taken.
+    // "Request from mqtt:BY to CHANNEL: ..." for each command the bridge
+    // answers itself: malformed, or no handler to take it.
     void journalLine(const QString &text);
 
 private:

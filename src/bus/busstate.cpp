@@ -18,6 +18,11 @@ QString BusDevice::kindText() const
     return QStringLiteral("Node");
 }
 
+QString BusCommand::words() const
+{
+    return params.isEmpty() ? cmd : cmd + QLatin1Char(' ') + params;
+}
+
 QString busLivenessText(BusLiveness liveness)
 {
     switch (liveness) {

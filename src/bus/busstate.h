@@ -83,6 +83,11 @@ struct BusCommand
     QString cmd;
     QString params;
     QString by;
+
+    // The request as a Kavix client would send it: "SetGas Ar 20".
+    QString words() const;
+    // Who asked, as the journal names it: "mqtt:BY".
+    QString asker() const { return QStringLiteral("mqtt:") + by; }
 };
 
 QString busLivenessText(BusLiveness liveness);

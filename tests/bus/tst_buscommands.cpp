@@ -23,23 +23,26 @@ private slots:
 
 private:
     std::unique_ptr<BusBridge> startBridge(const MosquittoProcess &broker,
-                                           QHash<QString, QString> keys);
+                                           QHash<QString, QString> keys, bool withPlant = true);
 
     QList<BusCommand> asked;
 };
 
 std::unique_ptr<BusBridge> TestBusCommands::startBridge(const MosquittoProcess &broker,
-                                                        QHash<QString, QString> keys)
+                                                        QHash<QString, QString> keys,
+                                                        bool withPlant)
 {
     keys.insert("MQTT_HOST", "127.0.0.1");
     keys.insert("MQTT_PORT", QString::number(broker.port()));
     auto bridge = std::make_unique<BusBridge>(busSettings(keys));
     asked.clear();
-    bridge->setCommandHandler([this](const BusCommand &command) {
-        asked.append(command);
-        return command.cmd == "GetNowGas" ? QStringLiteral("@GetNowGas 10 Ar")
-                                          : QStringLiteral("Ok: 20");
-    });
+    if (withPlant) {
+        bridge->setCommandHandler([this](const BusCommand &command) {
+            asked.append(command);
+            return command.cmd == "GetNowGas" ? QStringLiteral("@GetNowGas 10 Ar")
+                                              : QStringLiteral("Ok: 20");
+        });
+    }
     QString error;
     if (!bridge->start(&error) ||
         !QTest::qWaitFor([&bridge] { return bridge->status() == BusBridge::Status::Connected; },
@@ -84,39 +87,57 @@ void TestBusCommands::answeredWhereTheAskerWaits()
     QCOMPARE(asked.first().cmd, QStringLiteral("SetGas"));
     QCOMPARE(asked.first().params, QStringLiteral("Ar 20"));
     QCOMPARE(asked.first().by, QStringLiteral("ops"));
-    QCOMPARE(journal.size(), 1);
-    QCOMPARE(journal.first().first().toString(),
-             QStringLiteral("Request from mqtt:ops to CH1: SetGas Ar 20 -> Ok: 20"));
+    // What the plant journals: "Request from mqtt:ops to CH1: SetGas Ar 20 -> ...".
+    QCOMPARE(asked.first().asker(), QStringLiteral("mqtt:ops"));
+    QCOMPARE(asked.first().words(), QStringLiteral("SetGas Ar 20"));
 
     asker.publish("plumvane/test/cmd/CH2", R"({"cmd": "GetNowGas", "by": "ops"})");
     QTRY_COMPARE(asker.last("plumvane/test/reply/CH2"), QByteArray("@GetNowGas 10 Ar"));
-    QCOMPARE(journal.last().first().toString(),
-             QStringLiteral("Request from mqtt:ops to CH2: GetNowGas -> @GetNowGas 10 Ar"));
+    QCOMPARE(asked.last().words(), QStringLiteral("GetNowGas"));
+    // The plant took both and journals them; the bridge adds nothing.
+    QVERIFY(journal.isEmpty());
 }
 
 void TestBusCommands::malformedCommandsRefused_data()
 {
+    QTest::addColumn<bool>("withPlant");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("not JSON") << QByteArray("SetGas Ar 20")
-                              << QByteArray("Er:the command is no JSON object");
-    QTest::newRow("JSON array") << QByteArray("[1, 2]")
-                                << QByteArray("Er:the command is no JSON object");
-    QTest::newRow("unknown word") << QByteArray(R"({"cmd": "Open", "by": "ops"})")
-                                  << QByteArray("Er:unknown command [Open]");
-    QTest::newRow("no word") << QByteArray(R"({"params": "Ar 20"})")
-                             << QByteArray("Er:unknown command []");
+    QTest::addColumn<QString>("journaled");
+    QTest::newRow("not JSON") << true << QByteArray("SetGas Ar 20")
+                              << QByteArray("Er:the command is no JSON object")
+                              << "Request from mqtt:unknown to CH1:  -> Er:the command is no JSON "
+                                 "object";
+    QTest::newRow("JSON array") << true << QByteArray("[1, 2]")
+                                << QByteArray("Er:the command is no JSON object")
+                                << "Request from mqtt:unknown to CH1:  -> Er:the command is no "
+                                   "JSON object";
+    QTest::newRow("unknown word") << true << QByteArray(R"({"cmd": "Open", "by": "ops"})")
+                                  << QByteArray("Er:unknown command [Open]")
+                                  << "Request from mqtt:ops to CH1: Open -> Er:unknown command "
+                                     "[Open]";
+    QTest::newRow("no word") << true << QByteArray(R"({"params": "Ar 20"})")
+                             << QByteArray("Er:unknown command []")
+                             << "Request from mqtt:unknown to CH1:  Ar 20 -> Er:unknown command "
+                                "[]";
+    QTest::newRow("no plant") << false
+                              << QByteArray(R"({"cmd": "SetGas", "params": "Ar 20", "by": "ops"})")
+                              << QByteArray("Er:no plant")
+                              << "Request from mqtt:ops to CH1: SetGas Ar 20 -> Er:no plant";
 }
 
 void TestBusCommands::malformedCommandsRefused()
 {
+    QFETCH(bool, withPlant);
     QFETCH(QByteArray, payload);
     QFETCH(QByteArray, answer);
+    QFETCH(QString, journaled);
     MosquittoProcess broker;
     QVERIFY(broker.start());
-    auto bridge =
-        startBridge(broker, {{"MQTT_TOPIC_ROOT", "plumvane/test"}, {"MQTT_COMMANDS", "on"}});
+    auto bridge = startBridge(
+        broker, {{"MQTT_TOPIC_ROOT", "plumvane/test"}, {"MQTT_COMMANDS", "on"}}, withPlant);
     QVERIFY(bridge);
+    QSignalSpy journal(bridge.get(), &BusBridge::journalLine);
     MqttProbe::Options options;
     options.port = broker.port();
     MqttProbe asker(options);
@@ -124,6 +145,8 @@ void TestBusCommands::malformedCommandsRefused()
     asker.publish("plumvane/test/cmd/CH1", payload);
     QTRY_COMPARE(asker.last("plumvane/test/reply/CH1"), answer);
     QVERIFY(asked.isEmpty());
+    // Refused by the bridge itself: it journals them.
+    QCOMPARE(logLines(journal), QStringList{journaled});
 }
 
 void TestBusCommands::offTakesNothing()
