@@ -185,7 +185,8 @@ void Body::createLinkMenu()
     now->setObjectName(QStringLiteral("actionReconnectNow"));
     now->setEnabled(false);
     connect(now, &QAction::triggered, kavix, &Kavix::reconnectNow);
-    connect(kavix, &Kavix::ready, now, [now] { now->setEnabled(false); });
+    // Only while the panel waits between attempts.
+    connect(kavix, &Kavix::attemptStarted, now, [now] { now->setEnabled(false); });
     connect(kavix, &Kavix::disconnected, now, [now] { now->setEnabled(true); });
 }
 

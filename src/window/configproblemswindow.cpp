@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 ConfigProblemsWindow::ConfigProblemsWindow(const QStringList &problems, QWidget *parent)
@@ -27,7 +28,9 @@ ConfigProblemsWindow::ConfigProblemsWindow(const QStringList &problems, QWidget 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
-    resize(760, 300);
+    // Wide enough for a file name and a line, never wider than the screen.
+    const QSize room = screen()->availableGeometry().size() * 9 / 10;
+    resize(QSize(760, 300).boundedTo(room).expandedTo(minimumSizeHint()));
 }
 
 QString ConfigProblemsWindow::listedText() const

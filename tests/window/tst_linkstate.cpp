@@ -179,8 +179,8 @@ void TestLinkState::countsDownAndReconnectsNow()
     const quint16 port = closedPort();
     // Long enough that no attempt comes by itself while the test runs.
     QVERIFY(loadPlantConfig(port, false, "KAVIX_RECONNECT 60\n"));
-    Body body;
     qint64 now = 1000000;
+    Body body;
     body.linkStateLabel()->setClock([&now] { return now; });
     Kavix *link = body.link();
     QSignalSpy scheduled(link, &Kavix::retryScheduled);
@@ -195,7 +195,9 @@ void TestLinkState::countsDownAndReconnectsNow()
         QCOMPARE(link->retryInterval(), 0);
         QVERIFY(link->socket());
         QCOMPARE(linkText(body), "connecting to " + at);
+        QVERIFY(!reconnectNow(body)->isEnabled());
         QVERIFY(scheduled.wait(5000));
+        QVERIFY(reconnectNow(body)->isEnabled());
         QCOMPARE(scheduled.last().at(0).toInt(), wait);
     }
     QCOMPARE(linkText(body), QString("disconnected, next attempt in 8 s"));

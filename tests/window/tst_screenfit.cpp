@@ -26,6 +26,7 @@
 #include "devices/amfc.h"
 #include "diagram/gview.h"
 #include "window/body.h"
+#include "window/configproblemswindow.h"
 #include "window/statusmessage.h"
 #include "window/timedactionsdialog.h"
 
@@ -167,6 +168,17 @@ void settle(QWidget &window)
     window.repaint();
 }
 
+// The scale and the screen's size in pixels, for the pictures' names.
+QString lookOf()
+{
+    const QSize pixels = QGuiApplication::primaryScreen()->geometry().size() *
+                         QGuiApplication::primaryScreen()->devicePixelRatio();
+    return QStringLiteral("%1-%2x%3")
+        .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1"))
+        .arg(pixels.width())
+        .arg(pixels.height());
+}
+
 // The status bar's fields, each with its place in the bar.
 QList<QPair<QWidget *, QRect>> statusFields(QStatusBar *bar, QWidget *message)
 {
@@ -275,9 +287,8 @@ void TestScreenFit::defaultSize()
     Body body;
     QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
     settle(body);
-    const QString picture =
-        QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-x%2.png")
-            .arg(QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+    const QString picture = QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1-x%2.png")
+                                .arg(QTest::currentDataTag(), lookOf());
     body.grab().save(picture);
 
     const QStringList problems = unreadable(body);
@@ -300,21 +311,22 @@ void TestScreenFit::dialogs()
     QVERIFY(QTest::qWaitForWindowExposed(&body, exposeTimeout));
     body.findChild<QAction *>(QStringLiteral("actionControllTimeToOpenClose"))->trigger();
     body.findChild<QAction *>(QStringLiteral("actionAbout"))->trigger();
+    body.findChild<QAction *>(QStringLiteral("actionConfigProblems"))->trigger();
     aMFC *mfc = nullptr;
     for (aNode *node : body.plant())
         mfc = mfc ? mfc : qobject_cast<aMFC *>(node);
     QVERIFY(mfc);
     mfc->findChild<QPushButton *>(QStringLiteral("InfoB"))->click();
-    const QList<QWidget *> windows{body.timedActionsDialog(), body.aboutPlumvane(), mfc->infoBox};
+    const QList<QWidget *> windows{body.timedActionsDialog(), body.aboutPlumvane(), mfc->infoBox,
+                                   body.configProblemsWindow()};
     for (qsizetype i = 0; i < windows.size(); ++i) {
         QWidget *window = windows.at(i);
         QVERIFY(QTest::qWaitForWindowExposed(window, exposeTimeout));
         settle(*window);
-        const QString picture =
-            QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1%2-%3-x%4.png")
-                .arg(window->metaObject()->className())
-                .arg(i)
-                .arg(QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+        const QString picture = QStringLiteral(PLUMVANE_BINARY_DIR "/screenfit-%1%2-%3-x%4.png")
+                                    .arg(window->metaObject()->className())
+                                    .arg(i)
+                                    .arg(QTest::currentDataTag(), lookOf());
         window->grab().save(picture);
         const QStringList problems = unreadable(*window);
         QVERIFY2(problems.isEmpty(),
@@ -354,7 +366,7 @@ void TestScreenFit::statusFieldsStayPut()
     const auto before = statusFields(bar, message);
     QVERIFY(!before.isEmpty());
     const QRect span = spanOf(before);
-    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
+    const QString scale = lookOf();
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     const QImage fieldsBefore = bar->grab(span).toImage();
     bar->grab().save(
