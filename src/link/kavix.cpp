@@ -13,8 +13,8 @@
 #include "link/keyfile.h"
 #include "link/kavixwords.h"
 #include "link/linelimits.h"
+#include "link/linktrace.h"
 #include "link/messageroute.h"
-#include "link/tracebuffer.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ Kavix::Kavix(QString host, QString port, QString keyFileName, QString nodeName)
     connect(handshakeTimer, &QTimer::timeout, this, &Kavix::handshakeTimedOut);
     retryTimer->setSingleShot(true);
     connect(retryTimer, &QTimer::timeout, this, [this] {
-        qDebug().noquote() << "link: trying" << serverText() << "again";
+        qCDebug(linkTrace).noquote() << "link: trying" << serverText() << "again";
         connectToServer();
     });
 }
@@ -175,8 +175,8 @@ void Kavix::handshakeTimedOut()
 {
     if (!tcp || linkState() == LinkReady)
         return;
-    qDebug().noquote() << "link: no verdict from" << serverText() << "in" << handshakeLimitMs
-                       << "ms";
+    qCDebug(linkTrace).noquote() << "link: no verdict from" << serverText() << "in"
+                                 << handshakeLimitMs << "ms";
     tcp->disconnect(this);
     tcp->abort();
     endConnection();
@@ -191,7 +191,8 @@ void Kavix::scheduleRetry()
 {
     if (!wanted || retryLimitMs <= 0 || tcp)
         return;
-    qDebug().noquote() << "link: next attempt at" << serverText() << "in" << retryDelayMs << "ms";
+    qCDebug(linkTrace).noquote() << "link: next attempt at" << serverText() << "in" << retryDelayMs
+                                 << "ms";
     retryTimer->start(retryDelayMs);
     emit retryScheduled(retryDelayMs);
     retryDelayMs = qMin(retryDelayMs * 2, retryLimitMs);
@@ -219,7 +220,7 @@ void Kavix::disConnect()
 
 QString Kavix::keyFor(int challenge) const
 {
-    qDebug() << "keys" << handshake.keys().size() << challenge;
+    qCDebug(linkTrace) << "keys" << handshake.keys().size() << challenge;
     return handshake.keyFor(challenge);
 }
 
@@ -247,7 +248,7 @@ void Kavix::acceptVerdict()
     handshake.verdictTaken();
     handshakeTimer->stop();
     linkedFor.start();
-    qDebug().noquote() << "ready: linked to" << serverText() << "as" << nodeName();
+    qCDebug(linkTrace).noquote() << "ready: linked to" << serverText() << "as" << nodeName();
     if (lost) {
         lost = false;
         emit logLine(QStringLiteral("Link restored: ") + serverText());
@@ -275,12 +276,7 @@ void Kavix::receive()
     }
     // Every round announces its end, a nested one too (a handler that runs an
     // event loop), so that nothing waits on a round that has not returned.
-    // Its debug traces (one per event sent) are written together at its end.
-    int handled = 0;
-    {
-        const TraceBuffer traces;
-        handled = dispatchWaitingLines();
-    }
+    const int handled = dispatchWaitingLines();
     if (handled > 0)
         emit linesHandled();
 }
@@ -289,7 +285,8 @@ void Kavix::traceDroppedLines()
 {
     // Its line feed counted, as in the one read that found it too long.
     for (int n = reader.takeDroppedCount(); n > 0; --n)
-        qDebug().noquote() << "dropped a line longer than" << LineLimits::panelLine + 1 << "bytes";
+        qCDebug(linkTrace).noquote()
+            << "dropped a line longer than" << LineLimits::panelLine + 1 << "bytes";
 }
 
 int Kavix::dispatchWaitingLines()
@@ -409,7 +406,7 @@ void Kavix::dispatch(const SMsg &msg)
         emit EvChangedSettingValue(msg);
         return;
     case MessageRoute::UnknownCommand:
-        qDebug().noquote() << "Err unknown cmd " + msg.cmd;
+        qCDebug(linkTrace).noquote() << "Err unknown cmd " + msg.cmd;
         return;
     case MessageRoute::None:
         return;
@@ -464,7 +461,7 @@ void Kavix::sendEvent(QString sub, QString body)
         line += QLatin1Char('.') % sub;
     line +=
         QLatin1Char('>') % KavixWords::System % QLatin1Char(' ') % KavixWords::EventPrefix % body;
-    qDebug().noquote() << QStringLiteral("sending event ") + line;
+    qCDebug(linkTrace).noquote() << "sending event" << line;
     write(line);
 }
 

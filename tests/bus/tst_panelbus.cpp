@@ -66,6 +66,9 @@ void TestPanelBus::startPanel(const QString &busLines)
     file.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The link's developer trace tells each attempt.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("plumvane.link.debug=true"));
     panel.setProcessEnvironment(environment);
     panel.setWorkingDirectory(work->path());
     panel.start(QStringLiteral(PLUMVANE_BINARY_DIR "/Plumvane"), {"-c", file.fileName(), "-e"});

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,6 +26,7 @@ class TestKavix : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void keyFor_data();
@@ -41,6 +43,7 @@ private slots:
     void dropsOverlongLinesWhole();
     void dispatchesWhateverReceiver();
     void announcesEndOfReceivedLines();
+    void tracesOnlyWhenAsked();
     void writesLines_data();
     void writesLines();
     void silentServerIsGivenUp();
@@ -54,6 +57,12 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QTcpServer> server;
 };
+
+// The link's developer traces are what several cases here check.
+void TestKavix::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("plumvane.link.debug=true"));
+}
 
 void TestKavix::init()
 {
@@ -350,8 +359,7 @@ void TestKavix::dispatchesWhateverReceiver()
 }
 
 // Lines that arrive together are dispatched, then linesHandled() follows the
-// last of them. Their debug traces wait for the end of the round and keep
-// their order; a warning goes out at once, after the traces before it.
+// last of them. Their debug traces go out as they are made, in order.
 void TestKavix::announcesEndOfReceivedLines()
 {
     auto kavix = makeKavix({"k1"});
@@ -378,12 +386,31 @@ void TestKavix::announcesEndOfReceivedLines()
         QTest::qWaitFor([&] { return !seen.filter(QStringLiteral("end")).isEmpty(); }, 5000);
     qInstallMessageHandler(previous);
     QVERIFY(ended);
-    QCOMPARE(seen, QStringList({"event (0 traced)", "event (0 traced)", "stat (0 traced)",
+    QCOMPARE(seen, QStringList({"event (0 traced)", "event (1 traced)", "stat (2 traced)",
                                 "warning (3 traced)", "event (3 traced)", "end (4 traced)"}));
     QCOMPARE(capturedMessages,
              QStringList({"sending event Plumvane.7>System _Ev_ChangedValue 1",
                           "sending event Plumvane.7>System _Ev_ChangedValue 2", "warned",
                           "sending event Plumvane.7>System _Ev_ChangedValue 3"}));
+    kavix->disConnect();
+}
+
+// Off unless asked for: the event goes out without a trace, which is then
+// not even made.
+void TestKavix::tracesOnlyWhenAsked()
+{
+    auto kavix = makeKavix({"k1"});
+    QTcpSocket *peer = authenticate(*kavix);
+    QVERIFY(peer);
+    QLoggingCategory::setFilterRules(QString());
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    kavix->sendEvent(QStringLiteral("7"), QStringLiteral("_ChangedValue 1"));
+    QLoggingCategory::setFilterRules(QStringLiteral("plumvane.link.debug=true"));
+    kavix->sendEvent(QStringLiteral("7"), QStringLiteral("_ChangedValue 2"));
+    qInstallMessageHandler(previous);
+    QCOMPARE(capturedMessages, QStringList({"sending event Plumvane.7>System _Ev_ChangedValue 2"}));
+    QVERIFY(QTest::qWaitFor([peer] { return peer->bytesAvailable() > 0; }, 5000));
     kavix->disConnect();
 }
 

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,6 +84,8 @@ bool TestKavixRouted::ensurePanel()
 
 void TestKavixRouted::initTestCase()
 {
+    // "Err unknown cmd" is one of the link's developer traces.
+    QLoggingCategory::setFilterRules(QStringLiteral("plumvane.link.debug=true"));
     QVERIFY(keysDir.isValid());
     for (const char *node : {"Plumvane", "term1", "mfc2"})
         KavixServerProcess::writeKeyFile(keysDir.filePath(QLatin1String(node) + ".key"),

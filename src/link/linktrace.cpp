@@ -1,0 +1,4 @@
+#include "link/linktrace.h"
+
+Q_LOGGING_CATEGORY(linkTrace, "plumvane.link", QtInfoMsg)
+Q_LOGGING_CATEGORY(deviceTrace, "plumvane.devices", QtInfoMsg)
