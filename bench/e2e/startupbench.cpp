@@ -218,7 +218,8 @@ bool StartupBench::run(const QList<int> &sizes, int rounds, QString *error)
                          .arg(sizes.at(a))
                          .arg(sizes.at(b)),
                      kib(perDevice(panel)), kib(perDevice(floor)), ReportTable::times(memoryRatio),
-                     QStringLiteral("≤ 1.5×"), ReportTable::verdict(memoryRatio <= 1.5));
+                     QStringLiteral("≤ 1.5×, ≤ 35 KiB"),
+                     ReportTable::verdict(memoryRatio <= 1.5 && perDevice(panel) <= 35));
     ReportTable::row(
         QStringLiteral("Resident set at the first answer, %1 devices").arg(sizes.at(b)),
         ReportTable::number(panel[b].rssKiB.median() / 1024) + QStringLiteral(" MiB"),
