@@ -2,12 +2,13 @@
 
 #include <QDebug>
 
+#include "link/linktrace.h"
 #include "plant/device.h"
 #include "plant/interlocks.h"
 
 bool Cond::holds() const
 {
     const bool found = node->isFlowing();
-    qDebug() << describeDevice(node) << found << flowing;
+    qCDebug(deviceTrace) << describeDevice(node) << found << flowing;
     return found == flowing;
 }

@@ -9,6 +9,7 @@
 
 #include "app/logmessage.h"
 #include "link/kavix.h"
+#include "link/smsg.h"
 #include "plant/actionresult.h"
 #include "plant/operatoraction.h"
 #include "plant/operatoractions.h"
@@ -206,7 +207,7 @@ void ControllerDevice::AnsGetValue(const SMsg &msg)
         return;
     noteAnswer();
     if (!msg.paramList.isEmpty())
-        setFloating(msg.paramList.at(0).toDouble());
+        setFloating(SMsg::number(msg.paramList.at(0)));
 }
 
 void ControllerDevice::AnsGetSettingValue(const SMsg &msg)
@@ -220,7 +221,7 @@ void ControllerDevice::AnsGetSettingValue(const SMsg &msg)
     const bool toPoll = pollAnswersDue > 0;
     if (toPoll)
         --pollAnswersDue;
-    if (toPoll && !msg.paramList.isEmpty() && msg.paramList.at(0).toDouble() == mfcSV &&
+    if (toPoll && !msg.paramList.isEmpty() && SMsg::number(msg.paramList.at(0)) == mfcSV &&
         shownSetValueText == display(mfcSV * mfcToDisp()))
         return;
     newSettingValue(msg);
@@ -238,7 +239,7 @@ void ControllerDevice::noticedNewValue(const SMsg &msg)
         return;
     // Showing and logging the flow opens and closes no valve: one factor serves both.
     const double toDisp = mfcToDisp();
-    showFlow(msg.paramList.at(0).toDouble(), toDisp);
+    showFlow(SMsg::number(msg.paramList.at(0)), toDisp);
     if (!kavix || kavixChannels.isEmpty())
         return;
     const QString body = QStringLiteral("_ChangedValue ") + general(mfcPV * toDisp);
@@ -256,7 +257,7 @@ void ControllerDevice::newSettingValue(const SMsg &msg)
 {
     if (msg.paramList.isEmpty())
         return;
-    setNowSetPoint(msg.paramList.at(0).toDouble());
+    setNowSetPoint(SMsg::number(msg.paramList.at(0)));
     const bool on = mfcSV != 0;
     if (on != stat) {
         stat = on;
@@ -307,7 +308,7 @@ void ControllerDevice::showFlow(double val, double toDisp)
     const double before = mfcPV;
     mfcPV = val;
     shownFlowText = display(val * toDisp);
-    shownFlow = shownFlowText.toDouble();
+    shownFlow = SMsg::number(QStringView(shownFlowText).trimmed());
     report(DeviceChange::Flow, before, val, shownFlow);
     emit newValue();
     chkFlow();

@@ -9,6 +9,7 @@
 #include "app/logmessage.h"
 #include "config/itemline.h"
 #include "link/kavix.h"
+#include "link/linktrace.h"
 #include "plant/gasrouting.h"
 #include "plant/operatoractions.h"
 #include "plant/plant.h"
@@ -62,8 +63,8 @@ Device::Device(QString name, QString geometry, NodeType type, QString gasText, d
     gridY = gridNumber(rest);
     gridW = qMax(gridNumber(rest), 1);
     gridH = qMax(gridNumber(rest), 1);
-    qDebug() << "init" << name << type << gridX << gridY << diagX << diagY << diagHalfW
-             << diagHalfH;
+    qCDebug(deviceTrace) << "init" << name << type << gridX << gridY << diagX << diagY << diagHalfW
+                         << diagHalfH;
     this->type = type;
     this->gasText = gasText;
     gasList = gasText.simplified().split(QLatin1Char(','));
