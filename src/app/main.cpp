@@ -87,6 +87,13 @@ void startBus(Body &body)
         bridge);
     feed->followMessageLog(&messageLog());
     feed->publishAll();
+    // A command from the bus goes the way of a Kavix request at its channel.
+    bridge->setCommandHandler([&body](const BusCommand &c) {
+        const QStringList answers = body.plantModel()->requests()->answer(
+            PlantRequest::make(c.channel, c.cmd, c.params, QStringLiteral("mqtt:") + c.by));
+        return answers.isEmpty() ? QStringLiteral("Er:no device at channel [%1]").arg(c.channel)
+                                 : answers.first();
+    });
     // Right of the alarm summary, the bar's first field: beside the link state.
     body.statusBar()->insertPermanentWidget(1, new BusStatusLabel(bridge));
 }

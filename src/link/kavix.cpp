@@ -359,10 +359,7 @@ void Kavix::reportDroppedAnswers()
 
 void Kavix::dispatch(const SMsg &msg)
 {
-    const MessageRoute route = routeOf(msg);
-    if (actsOnPlant(route) && (refusesCommand(msg) || gateRefuses(msg)))
-        return;
-    switch (route) {
+    switch (routeOf(msg)) {
     case MessageRoute::AskSetNewGas:
         emit AskSetNewGas(msg);
         return;
@@ -411,26 +408,6 @@ void Kavix::dispatch(const SMsg &msg)
     case MessageRoute::None:
         return;
     }
-}
-
-bool Kavix::refusesCommand(const SMsg &msg)
-{
-    if (commanders.mayCommand(msg.from))
-        return false;
-    reply(msg, QStringLiteral("Er:node [%1] may not command this plant").arg(msg.from));
-    emit limitedLogLine(
-        QStringLiteral("refused"), msg.fromNode,
-        QStringLiteral("Refused %1 from [%2]: not in KAVIX_CLIENTS").arg(msg.cmd, msg.from));
-    return true;
-}
-
-bool Kavix::gateRefuses(const SMsg &msg)
-{
-    const QString refusal = requestGate ? requestGate(msg) : QString();
-    if (refusal.isEmpty())
-        return false;
-    reply(msg, refusal);
-    return true;
 }
 
 void Kavix::write(QStringView line)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -9,7 +7,6 @@
 #include <QStringList>
 
 #include "link/answerqueue.h"
-#include "link/clientlist.h"
 #include "link/handshake.h"
 #include "link/linereader.h"
 #include "link/smsg.h"
@@ -68,13 +65,6 @@ public:
     LinkState linkState() const { return static_cast<LinkState>(handshake.step()); }
     // The connection as it stands, for looking at only; null without one.
     const QTcpSocket *socket() const { return tcp; }
-    // Who may send the commands that act on the plant.
-    const ClientList &clients() const { return commanders; }
-    void setClients(const ClientList &list) { commanders = list; }
-    // Asked before a request that acts on the plant is carried out: the
-    // answer that refuses it ("Er:..."), or an empty text.
-    using RequestGate = std::function<QString(const SMsg &msg)>;
-    void setRequestGate(RequestGate gate) { requestGate = std::move(gate); }
 
 signals:
     // Once per authenticated connection, the first and every later one.
@@ -134,8 +124,6 @@ private:
     void reportDroppedAnswers();
     QByteArray readHandshakeLine();
     void traceDroppedLines();
-    bool refusesCommand(const SMsg &msg);
-    bool gateRefuses(const SMsg &msg);
     void answerChallenge();
     void acceptVerdict();
     int dispatchWaitingLines();
@@ -146,8 +134,6 @@ private:
     Handshake handshake;
     LineReader reader;
     QTcpSocket *tcp = nullptr;
-    ClientList commanders;
-    RequestGate requestGate;
     AnswerQueue answers{0, 0};
     QTimer *dropReportTimer = nullptr;
     int dropped = 0;

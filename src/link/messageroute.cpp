@@ -74,9 +74,3 @@ MessageRoute routeOf(const SMsg &msg)
         return MessageRoute::None;
     }
 }
-
-bool actsOnPlant(MessageRoute route)
-{
-    return route == MessageRoute::AskSetNewGas || route == MessageRoute::AskSetPurge ||
-           route == MessageRoute::AskAckAlarm;
-}

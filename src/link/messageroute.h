@@ -24,5 +24,3 @@ enum class MessageRoute {
 
 // By the message's kind and command id only: the receiver it names does not count.
 MessageRoute routeOf(const SMsg &msg);
-// The requests that act on the plant, which only the listed clients may send.
-bool actsOnPlant(MessageRoute route);

@@ -56,13 +56,6 @@ ControllerDevice::ControllerDevice(QString name, QString geometry, QString gasTe
     flowCheckTimer->setSingleShot(true);
     connect(flowCheckTimer, &QTimer::timeout, this, &ControllerDevice::timeToChkFlow);
     stat = false;
-    if (kavix) {
-        connect(kavix, &Kavix::AnsGetValue, this, &ControllerDevice::AnsGetValue);
-        connect(kavix, &Kavix::AnsGetSettingValue, this, &ControllerDevice::AnsGetSettingValue);
-        connect(kavix, &Kavix::EvChangedValue, this, &ControllerDevice::noticedNewValue);
-        connect(kavix, &Kavix::EvChangedSettingValue, this,
-                &ControllerDevice::noticedNewSettingValue);
-    }
 }
 
 QString ControllerDevice::statText() const
@@ -199,6 +192,26 @@ void ControllerDevice::operatorSetPoint(const QString &typed)
             ActionResult::Done, QString(),
             QStringLiteral("Set [%1] to %2").arg(dispName, general(appliedSetPoint))};
     });
+}
+
+void ControllerDevice::takeLine(const SMsg &msg)
+{
+    switch (msg.cmdId) {
+    case GetValueReply:
+        AnsGetValue(msg);
+        break;
+    case GetSettingValueReply:
+        AnsGetSettingValue(msg);
+        break;
+    case ChangedValueEvent:
+        noticedNewValue(msg);
+        break;
+    case ChangedSettingValueEvent:
+        noticedNewSettingValue(msg);
+        break;
+    default:
+        break;
+    }
 }
 
 void ControllerDevice::AnsGetValue(const SMsg &msg)

@@ -27,6 +27,8 @@ public:
     double minimumShownFlow() const override { return minFlow * mfcToDisp(); }
     void takeRoute(Route &route) override;
     void takePurge(double mag) override;
+    QString lineKey() const override { return address; }
+    void takeLine(const SMsg &msg) override;
 
     const QString &deviceAddress() const { return address; }
     // msg comes from this controller's address on the server.

@@ -233,17 +233,6 @@ void Device::setPurgeUpstream(double mag)
 
 void Device::connected()
 {
-    // Once only: a second ready() must not double every answer. A flag, not
-    // Qt::UniqueConnection, whose check walks every device connected before.
-    if (!requestsConnected) {
-        requestsConnected = true;
-        connect(kavix, &Kavix::AskSetNewGas, this, &Device::AskSetNewGas);
-        connect(kavix, &Kavix::AskGetNowGas, this, &Device::AskGetNowGas);
-        connect(kavix, &Kavix::AskSetPurge, this, &Device::AskSetPurge);
-        connect(kavix, &Kavix::askStat, this, &Device::askStat);
-        connect(kavix, &Kavix::AskGetMinFlow, this, &Device::AskGetMinFlow);
-        connect(kavix, &Kavix::AskIsBusy, this, &Device::AskIsBusy);
-    }
     setShownLive(true);
     connected0();
     startPolling();
@@ -333,38 +322,23 @@ QString Device::nowGasText() const
     return gasAmountsText(gasComposition(this));
 }
 
-void Device::answer(const SMsg &msg, const QString &text)
+QString Device::channelKey(const QString &node, const QString &channel)
 {
-    if (kavix)
-        kavix->reply(msg, text);
+    return node + QLatin1Char('\n') + channel;
 }
 
-void Device::answerRequest(const SMsg &msg, const QString &text)
+QString Device::answerSetNewGas(const QStringList &params)
 {
-    actions()->journalRequest(msg, text);
-    answer(msg, text);
-}
-
-void Device::AskSetNewGas(const SMsg &msg)
-{
-    if (!isMine(msg))
-        return;
-    if (msg.paramList.size() < 2) {
-        answerRequest(msg, QStringLiteral("Er:Less parameters"));
-        return;
-    }
-    const QString gas = msg.paramList.at(0);
-    const QString value = msg.paramList.at(1);
+    if (params.size() < 2)
+        return QStringLiteral("Er:Less parameters");
+    const QString gas = params.at(0);
+    const QString value = params.at(1);
     // No controller can take a negative flow.
-    if (value.toDouble() < 0) {
-        answerRequest(msg, QStringLiteral("Er:the flow must not be negative"));
-        return;
-    }
+    if (value.toDouble() < 0)
+        return QStringLiteral("Er:the flow must not be negative");
     QList<Device *> path;
-    if (!findGasPath(gas, this, path)) {
-        answerRequest(msg, QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas));
-        return;
-    }
+    if (!findGasPath(gas, this, path))
+        return QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas);
     Route route;
     route.open = value.toDouble() != 0;
     route.value = value;
@@ -372,67 +346,53 @@ void Device::AskSetNewGas(const SMsg &msg)
     for (Device *n : std::as_const(path))
         n->takeRoute(route);
     if (route.refused)
-        answerRequest(msg, QStringLiteral("Er:the valve [%1] refused").arg(route.refusedBy));
-    else
-        answerRequest(msg,
-                      QStringLiteral("Ok: %1").arg(route.limited ? general(route.flow) : value));
+        return QStringLiteral("Er:the valve [%1] refused").arg(route.refusedBy);
+    return QStringLiteral("Ok: %1").arg(route.limited ? general(route.flow) : value);
 }
 
-void Device::AskGetNowGas(const SMsg &msg)
+QString Device::answerGetNowGas(const QString &command) const
 {
-    if (!isMine(msg))
-        return;
     QString text = nowGasText();
     if (text.isEmpty())
         text = QStringLiteral("None");
-    answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, text));
+    return QStringLiteral("@%1 %2").arg(command, text);
 }
 
-void Device::AskSetPurge(const SMsg &msg)
+QString Device::answerSetPurge(const QStringList &params)
 {
-    if (!isMine(msg))
-        return;
-    if (msg.paramList.isEmpty()) {
-        answerRequest(msg, QStringLiteral("Er:Less parameters"));
-        return;
-    }
-    const double mag = msg.paramList.at(0).toDouble();
-    if (mag < 0) {
-        answerRequest(msg, QStringLiteral("Er:the magnification must not be negative"));
-        return;
-    }
+    if (params.isEmpty())
+        return QStringLiteral("Er:Less parameters");
+    const double mag = params.at(0).toDouble();
+    if (mag < 0)
+        return QStringLiteral("Er:the magnification must not be negative");
     setPurgeUpstream(mag);
-    answerRequest(msg, QStringLiteral("Ok:"));
+    return QStringLiteral("Ok:");
 }
 
-void Device::askStat(const SMsg &msg)
+QString Device::answerStat(const QString &command)
 {
-    if (msg.toSub.isEmpty() || !isMine(msg))
-        return;
     QList<Device *> list;
     collectUpstream(this, list);
     QStringList texts;
-    for (Device *n : std::as_const(list))
+    for (const Device *n : std::as_const(list))
         texts << n->statText();
-    answer(msg, QStringLiteral("@%1 %2").arg(msg.cmd, texts.join(QLatin1Char(' '))));
+    return QStringLiteral("@%1 %2").arg(command, texts.join(QLatin1Char(' ')));
 }
 
-void Device::AskGetMinFlow(const SMsg &msg)
+QString Device::answerGetMinFlow()
 {
-    if (!isMine(msg))
-        return;
     QList<Device *> list;
     collectUpstream(this, list);
     double largest = 0;
     for (const Device *n : std::as_const(list))
         largest = qMax(largest, n->minimumShownFlow());
-    answer(msg, QStringLiteral("@GetMinFlow %1").arg(general(largest)));
+    return QStringLiteral("@GetMinFlow %1").arg(general(largest));
 }
 
-void Device::AskIsBusy(const SMsg &msg)
+void Device::addChannel(const QString &channel)
 {
-    if (isMine(msg))
-        answer(msg, QStringLiteral("@IsBusy 0"));
+    kavixChannels << channel;
+    emit channelsChanged();
 }
 
 CondGroup &Device::addConditionGroup(bool opening)

@@ -92,6 +92,8 @@ public:
     Cond *ownCondition(Device *node, bool flowing);
     // Upstream devices through which gas now flows into this one.
     QList<Device *> feedingUpstream() const;
+    // Requests to this channel name reach the device.
+    void addChannel(const QString &channel);
 
     bool stat = true;
     Kavix *kavix = nullptr;
@@ -122,14 +124,19 @@ public:
     QList<CondGroup> condToOpen;
     QList<CondGroup> condToClose;
 
-public slots:
-    // Answered by the device that carries the addressed channel.
-    void AskSetNewGas(const SMsg &msg);
-    void AskGetNowGas(const SMsg &msg);
-    void AskSetPurge(const SMsg &msg);
-    void askStat(const SMsg &msg);
-    void AskGetMinFlow(const SMsg &msg);
-    void AskIsBusy(const SMsg &msg);
+    // The answers to the requests addressed to one of its channels.
+    QString answerSetNewGas(const QStringList &params);
+    QString answerSetPurge(const QStringList &params);
+    QString answerGetNowGas(const QString &command) const;
+    QString answerStat(const QString &command);
+    QString answerGetMinFlow();
+
+    // The key under which the lines of its device node reach it (null: none).
+    virtual QString lineKey() const { return QString(); }
+    // A reply or event of its device node.
+    virtual void takeLine(const SMsg &) {}
+    // The key of a valve block's lines about one channel.
+    static QString channelKey(const QString &node, const QString &channel);
 
 signals:
     void newStat();
@@ -143,6 +150,7 @@ signals:
     void answeringAgain();
     // isShownLive() or isAnswering() changed.
     void livenessChanged();
+    void channelsChanged();
 
 protected slots:
     virtual void newFromStat() {}
@@ -158,14 +166,11 @@ protected:
     virtual void sendStateQueries() {}
     // A poll is about to send them.
     virtual void polled() {}
-    // Answers a request that changes the plant and journals it.
-    void answerRequest(const SMsg &msg, const QString &text);
 
 private:
     friend class PlantGraph;
     void addUpstream(Device *from);
     void addDownstream(Device *to);
-    void answer(const SMsg &msg, const QString &text);
 
     void connected();
     void linkLost();
@@ -174,7 +179,6 @@ private:
     void setAnswering(bool isAnswering);
     void setShownLive(bool live);
 
-    bool requestsConnected = false;
     bool shownLive = true;
     bool answering = true;
     bool answeredSincePoll = false;

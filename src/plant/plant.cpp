@@ -5,11 +5,13 @@
 #include "plant/device.h"
 
 Plant::Plant(const PlantDescription &description, Kavix *link, QObject *parent)
-    : QObject(parent), plantDescription(description), operatorActions(link)
+    : QObject(parent), plantDescription(description), operatorActions(link),
+      router(link, &operatorActions)
 {
     qRegisterMetaType<DeviceChange>();
     qRegisterMetaType<AlarmChange>();
     qRegisterMetaType<LinkChange>();
+    router.setAnswersForPlant(true);
     states.resize(plantDescription.devices().size());
     // A plain node is always on; valves and controllers say so when built.
     for (qsizetype i = 0; i < states.size(); ++i)
@@ -25,6 +27,7 @@ void Plant::adopt(Device *device)
 {
     device->setParent(this);
     deviceObjects << device;
+    router.addDevice(device);
 }
 
 void Plant::attachDevices()

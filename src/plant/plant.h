@@ -9,6 +9,7 @@
 #include "plant/linkchange.h"
 #include "plant/operatoractions.h"
 #include "plant/plantdescription.h"
+#include "plant/requestrouter.h"
 
 class Device;
 class Kavix;
@@ -40,6 +41,8 @@ public:
     void attachDevices();
     // Every action on the plant goes through here.
     OperatorActions *actions() { return &operatorActions; }
+    // Every request of another client, from the link or another entry.
+    RequestRouter *requests() { return &router; }
 
     // Applies a device's change to its state and passes it on; a change
     // without its time gets the present one.
@@ -57,6 +60,7 @@ private:
 
     PlantDescription plantDescription;
     OperatorActions operatorActions;
+    RequestRouter router;
     QList<DeviceStatus> states;
     QList<Device *> deviceObjects;
 };

@@ -20,10 +20,6 @@ ValveDevice::ValveDevice(QString name, QString geometry, QString gasText, double
       lineName(lineName)
 {
     normallyOn = normallyOnText.toUpper() == QLatin1String("N_ON");
-    if (kavix) {
-        connect(kavix, &Kavix::AnsIsOn, this, &ValveDevice::AnsIsOn);
-        connect(kavix, &Kavix::EvChangedIsOn, this, &ValveDevice::EvChangedIsOn);
-    }
     connect(this, &Device::timeToOpen, this, [this] { timedAction(Timed::Open); });
     connect(this, &Device::timeToClose, this, [this] { timedAction(Timed::Close); });
     connect(this, &Device::timeToOpenTick, this,
@@ -101,6 +97,14 @@ void ValveDevice::connected0()
 void ValveDevice::sendStateQueries()
 {
     kavix->send(name, devNode, QStringLiteral("IsOn %1").arg(devChannel), QString());
+}
+
+void ValveDevice::takeLine(const SMsg &msg)
+{
+    if (msg.cmdId == IsOnReply)
+        AnsIsOn(msg);
+    else if (msg.cmdId == ChangedIsOnEvent)
+        EvChangedIsOn(msg);
 }
 
 void ValveDevice::AnsIsOn(const SMsg &msg)

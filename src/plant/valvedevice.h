@@ -21,6 +21,8 @@ public:
     void toggle() override;
     QString statText() const override;
     void takeRoute(Route &route) override;
+    QString lineKey() const override { return channelKey(devNode, devChannel); }
+    void takeLine(const SMsg &msg) override;
 
     // The operator's open or close, from the panel or the diagram.
     ActionResult operate(OperatorAction::Source source);

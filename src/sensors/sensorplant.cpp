@@ -123,7 +123,7 @@ QString SensorPlant::getSensors() const
 
 QString SensorPlant::resetTripRequest(const SMsg &msg)
 {
-    if (link && !link->clients().mayCommand(msg.from))
+    if (!clients.mayCommand(msg.from))
         return QStringLiteral("Er:node [%1] may not command this plant").arg(msg.from);
     QString journal;
     const QString answer = sensorTrips.resetRequest(msg.paramList, states(), msg.from, &journal);

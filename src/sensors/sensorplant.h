@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "alarms/alarmtransition.h"
+#include "link/clientlist.h"
 #include "sensors/sensordescription.h"
 #include "sensors/sensortrips.h"
 
@@ -45,6 +46,8 @@ public:
     const SensorTrips &trips() const { return sensorTrips; }
 
     void setPollInterval(int ms);
+    // Who may reset a trip by request (KAVIX_CLIENTS).
+    void setClients(const ClientList &list) { clients = list; }
     void setCloser(const Closer &closer) { closeValves = closer; }
     // "Er:tripped by [SENSOR]" while a standing trip keeps the valve shut.
     QString openRefusal(int valve) const { return sensorTrips.openRefusal(valve); }
@@ -72,6 +75,7 @@ private:
     SensorDescription sensorDescription;
     QList<PlantDescription::Device> plantDevices;
     Kavix *link;
+    ClientList clients;
     QList<SensorDevice *> devices;
     std::vector<std::unique_ptr<SupplyHealth>> supplies;
     SensorTrips sensorTrips;

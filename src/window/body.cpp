@@ -59,7 +59,6 @@ Body::~Body()
 {
     // The link outlives the window; a closed window neither retries nor answers.
     kavix->disConnect();
-    kavix->setRequestGate({});
 }
 
 void Body::createLink()
@@ -70,7 +69,6 @@ void Body::createLink()
         config.value(QStringLiteral("KEY_FILE_NAME"), QStringLiteral("Plumvane"));
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
-    kavix->setClients(ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS"))));
     // A server back after a restart is seen within seconds, not a blind half minute.
     kavix->setReconnectLimit(
         config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("5")).toDouble());
@@ -79,8 +77,6 @@ void Body::createLink()
             [](const QString &kind, const QString &sender, const QString &text) {
                 logMessageLimited(kind, sender, text);
             });
-    connect(kavix, &Kavix::askStat, this, &Body::askStat);
-    connect(kavix, &Kavix::AskIsBusy, this, &Body::AskIsBusy);
 }
 
 void Body::createPanels()
@@ -203,6 +199,8 @@ void Body::buildPlant()
     setupDisplay();
     const PlantDescription plant = PlantDescription::fromConfig(config);
     plantState = new Plant(plant, kavix, this);
+    plantState->requests()->setClients(
+        ClientList::fromLines(config.valueLines(QStringLiteral("KAVIX_CLIENTS"))));
     buildValves(plant);
     buildMfcs(plant);
     placePanels();
@@ -270,34 +268,6 @@ void Body::closeEverything()
         if (auto *mfc = qobject_cast<ControllerDevice *>(device))
             mfc->applySetPoint(QStringLiteral("0"));
     }
-}
-
-void Body::askStat(const SMsg &msg)
-{
-    if (!msg.toSub.isEmpty())
-        return;
-    // "@%1 %2" with the command and the status texts joined by blanks, built
-    // in place.
-    QString text = QLatin1Char('@') % msg.cmd % QLatin1Char(' ');
-    bool first = true;
-    for (const int kind : {Valve, MFC}) {
-        for (const Device *device : plantState->devices()) {
-            if (device->type != kind)
-                continue;
-            if (!first)
-                text += QLatin1Char(' ');
-            first = false;
-            text += device->statText();
-        }
-    }
-    kavix->reply(msg, text);
-}
-
-void Body::AskIsBusy(const SMsg &msg)
-{
-    // Requests are carried out as they arrive; nothing ever queues.
-    if (msg.toSub.isEmpty())
-        kavix->reply(msg, QStringLiteral("@IsBusy 0"));
 }
 
 void Body::vCtrlMsg()

@@ -75,8 +75,6 @@ private slots:
     void flushDataLog();
     void vCtrlMsg();
     void controllTimeToOpenClose();
-    void askStat(const SMsg &msg);
-    void AskIsBusy(const SMsg &msg);
 
 private:
     // Keyboard order, hints, the Help menu, the timed-settings dialog and
@@ -107,8 +105,8 @@ private:
     void connectCanvasAndButtons();
     void setupAlarms();
     void readAlarmSettings();
-    void answerGetAlarms(const SMsg &msg);
-    void answerAckAlarm(const SMsg &msg);
+    QString answerGetAlarms(const SMsg &msg);
+    QString answerAckAlarm(const SMsg &msg);
     void watchFlow(aNode *view, ControllerDevice *mfc);
     void watchAnswers(aNode *view);
     void watchLink();

@@ -63,7 +63,7 @@ void Body::setupAccess()
     connect(guard, &PanelAccess::refusedAtPanel, this,
             [this](const QString &reason) { statusbar->showMessage(reason, refusalMessageMs); });
     connect(access, &AccessControl::journal, this, [](const QString &line) { logMessage(line); });
-    kavix->setRequestGate([this, guard](const SMsg &msg) {
+    plantState->requests()->setRequestGate([this, guard](const SMsg &msg) {
         bool flows = false;
         const QStringList opened = valvesOpenedBy(msg, &flows);
         return guard->refusalOf(msg, flows, opened);

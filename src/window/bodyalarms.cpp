@@ -65,8 +65,11 @@ void Body::setupAlarms()
             alarms->sourceAnswered(node->dispName);
     });
     // Requests to the panel's node, at any channel.
-    connect(kavix, &Kavix::askGetAlarms, this, &Body::answerGetAlarms);
-    connect(kavix, &Kavix::askAckAlarm, this, &Body::answerAckAlarm);
+    RequestRouter *requests = plantState->requests();
+    requests->addNodeRequest(QStringLiteral("GetAlarms"), false,
+                             [this](const SMsg &msg) { return answerGetAlarms(msg); });
+    requests->addNodeRequest(QStringLiteral("AckAlarm"), true,
+                             [this](const SMsg &msg) { return answerAckAlarm(msg); });
 }
 
 void Body::readAlarmSettings()
@@ -127,22 +130,22 @@ void Body::watchFlow(aNode *view, ControllerDevice *mfc)
             [this, view] { alarms->clear(AlarmModel::AbnormalFlow, view); });
 }
 
-void Body::answerGetAlarms(const SMsg &msg)
+QString Body::answerGetAlarms(const SMsg &)
 {
-    kavix->reply(msg, AlarmAnswers::getAlarms(alarms->listed()));
+    return AlarmAnswers::getAlarms(alarms->listed());
 }
 
-// Only listed clients reach here: the link refuses the others.
-void Body::answerAckAlarm(const SMsg &msg)
+// Only listed clients reach here: the request router refuses the others.
+QString Body::answerAckAlarm(const SMsg &msg)
 {
     QString source = msg.params.trimmed();
     if (source.size() >= 2 && source.startsWith(QLatin1Char('[')) &&
         source.endsWith(QLatin1Char(']')))
         source = source.mid(1, source.size() - 2);
     const QString answer = AlarmAnswers::ackAlarm(alarms->acknowledgeSource(source), source);
-    kavix->reply(msg, answer);
     SMsg journaled = msg;
     if (journaled.toSub.isEmpty())
         journaled.toSub = msg.toNode;
     plantState->actions()->journalRequest(journaled, answer);
+    return answer;
 }

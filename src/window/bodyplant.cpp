@@ -150,7 +150,7 @@ void Body::buildKavixChannels(const PlantDescription &plant)
         if (!channel.line.skipped.isEmpty())
             skipLine(QStringLiteral("KAVIX_CH"), channel.line);
         else
-            device(channel.device)->kavixChannels << channel.name;
+            device(channel.device)->addChannel(channel.name);
     }
 }
 

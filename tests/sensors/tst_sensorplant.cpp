@@ -116,9 +116,9 @@ void TestSensorPlant::initTestCase()
     QVERIFY(config.readFile("plant.cfg"));
     description = PlantDescription::fromConfig(config);
     link = new Kavix("127.0.0.1", QString::number(server.port()), "keys/Plumvane", "Plumvane");
-    link->setClients(ClientList::fromLines({"ops"}));
     sensors = new SensorPlant(SensorDescription::fromConfig(config, description), description, link,
                               AlarmClock::system());
+    sensors->setClients(ClientList::fromLines({"ops"}));
     sensors->setPollInterval(200);
     sensors->setCloser([this](const QList<int> &valves, const QString &sensor) {
         closed << qMakePair(valves, sensor);

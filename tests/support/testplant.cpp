@@ -7,10 +7,17 @@
 #include "devices/avalve.h"
 #include "plant/controllerdevice.h"
 #include "plant/plantgraph.h"
+#include "plant/requestrouter.h"
 #include "plant/valvedevice.h"
+
+TestPlant::TestPlant(Kavix *kavix)
+    : kavix(kavix), router(std::make_unique<RequestRouter>(kavix, nullptr))
+{
+}
 
 TestPlant::~TestPlant()
 {
+    router.reset();
     qDeleteAll(panels);
     qDeleteAll(devices);
 }
@@ -21,7 +28,7 @@ ValveDevice *TestPlant::valve(const QString &number, const QString &gas, const Q
     auto *v =
         new ValveDevice(number, QStringLiteral("0 0 1 1"), gas, cf, line, QStringLiteral("VB"),
                         QStringLiteral("ch") + number, diagX, 0, 4, 4, kavix, normallyOn);
-    devices << v;
+    adopt(v);
     return v;
 }
 
@@ -31,7 +38,7 @@ ControllerDevice *TestPlant::mfc(const QString &number, const QString &dispName,
     auto *m = new ControllerDevice(number, QStringLiteral("0 0 1 1"), QStringLiteral("Ar"), cf,
                                    dispName, QStringLiteral("MB"), QStringLiteral("c") + number,
                                    diagX, 0, 4, 4, minFlow, 1.0, kavix);
-    devices << m;
+    adopt(m);
     return m;
 }
 
@@ -39,7 +46,7 @@ Device *TestPlant::node(const QString &number, const QString &gas, int diagX, do
 {
     auto *n = new Device(number, number, Node, gas, cf, QStringLiteral("N") + number, QString(),
                          QString(), diagX, 0, 4, 4, kavix);
-    devices << n;
+    adopt(n);
     return n;
 }
 
@@ -59,6 +66,12 @@ aMFC *TestPlant::mfcPanel(const QString &number, const QString &dispName, int di
     return panel;
 }
 
+void TestPlant::adopt(Device *device)
+{
+    devices << device;
+    router->addDevice(device);
+}
+
 void TestPlant::feed(Device *from, Device *to)
 {
     QVERIFY2(PlantGraph::link(from, to), "the link would close a circle");
@@ -71,7 +84,7 @@ void TestPlant::feed(aNode *from, aNode *to)
 
 void TestPlant::channel(Device *device, const QString &name)
 {
-    device->kavixChannels << name;
+    device->addChannel(name);
 }
 
 void TestPlant::channel(aNode *device, const QString &name)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QString>
 
 class ControllerDevice;
 class Device;
 class Kavix;
+class RequestRouter;
 class ValveDevice;
 class aMFC;
 class aNode;
@@ -17,7 +20,7 @@ class aValve;
 class TestPlant
 {
 public:
-    explicit TestPlant(Kavix *kavix = nullptr) : kavix(kavix) {}
+    explicit TestPlant(Kavix *kavix = nullptr);
     ~TestPlant();
     TestPlant(const TestPlant &) = delete;
     TestPlant &operator=(const TestPlant &) = delete;
@@ -41,7 +44,11 @@ public:
     static void channel(aNode *device, const QString &name);
 
 private:
+    void adopt(Device *device);
+
     Kavix *kavix;
+    // The requests and device lines reach the devices as the plant's would.
+    std::unique_ptr<RequestRouter> router;
     QList<Device *> devices;
     QList<aNode *> panels;
 };
