@@ -192,14 +192,11 @@ void BusBridge::takeMessage(const MqttClient::Message &message)
         return;
     const BusCommand &c = in->command;
     QString answer = in->refusal;
-    if (answer.isEmpty() && commandHandler) {
-        answer = commandHandler(c);
-    } else {
-        if (answer.isEmpty())
-            answer = QStringLiteral("Er:no plant");
-        emit journalLine(QStringLiteral("Request from %1 to %2: %3 -> %4")
-                             .arg(c.asker(), c.channel, c.words(), answer));
-    }
+    if (answer.isEmpty())
+        answer = commandHandler ? commandHandler(c) : QStringLiteral("Er:no plant");
+    // The plant answers as to a Kavix client; the journal is the entry's own.
+    emit journalLine(QStringLiteral("Request from %1 to %2: %3 -> %4")
+                         .arg(c.asker(), c.channel, c.words(), answer));
     publisher->publishReply(*in, answer);
 }
 

@@ -24,8 +24,7 @@ class BusBridge : public QObject
 
 public:
     // Answers a command as the same request from a Kavix client at the
-    // channel would be answered, and journals it as the plant journals that
-    // request ("Request from mqtt:BY to CHANNEL: ...").
+    // channel would be answered; the bridge journals it.
     using CommandHandler = std::function<QString(const BusCommand &command)>;
 
     enum class Status { Connecting, Connected, NoBroker, Refused };
@@ -62,8 +61,7 @@ signals:
     void statusChanged(const QString &text, const QString &toolTip);
     // Lines for the message log: connected, lost, refused, dropped journal lines.
     void logLine(const QString &text);
-    // "Request from mqtt:BY to CHANNEL: ..." for each command the bridge
-    // answers itself: malformed, or no handler to take it.
+    // "Request from mqtt:BY to CHANNEL: ..." for each command taken.
     void journalLine(const QString &text);
 
 private:

@@ -87,15 +87,13 @@ void TestBusCommands::answeredWhereTheAskerWaits()
     QCOMPARE(asked.first().cmd, QStringLiteral("SetGas"));
     QCOMPARE(asked.first().params, QStringLiteral("Ar 20"));
     QCOMPARE(asked.first().by, QStringLiteral("ops"));
-    // What the plant journals: "Request from mqtt:ops to CH1: SetGas Ar 20 -> ...".
-    QCOMPARE(asked.first().asker(), QStringLiteral("mqtt:ops"));
-    QCOMPARE(asked.first().words(), QStringLiteral("SetGas Ar 20"));
+    QCOMPARE(logLines(journal),
+             QStringList{"Request from mqtt:ops to CH1: SetGas Ar 20 -> Ok: 20"});
 
     asker.publish("plumvane/test/cmd/CH2", R"({"cmd": "GetNowGas", "by": "ops"})");
     QTRY_COMPARE(asker.last("plumvane/test/reply/CH2"), QByteArray("@GetNowGas 10 Ar"));
-    QCOMPARE(asked.last().words(), QStringLiteral("GetNowGas"));
-    // The plant took both and journals them; the bridge adds nothing.
-    QVERIFY(journal.isEmpty());
+    QCOMPARE(journal.last().first().toString(),
+             QStringLiteral("Request from mqtt:ops to CH2: GetNowGas -> @GetNowGas 10 Ar"));
 }
 
 void TestBusCommands::malformedCommandsRefused_data()
@@ -145,7 +143,6 @@ void TestBusCommands::malformedCommandsRefused()
     asker.publish("plumvane/test/cmd/CH1", payload);
     QTRY_COMPARE(asker.last("plumvane/test/reply/CH1"), answer);
     QVERIFY(asked.isEmpty());
-    // Refused by the bridge itself: it journals them.
     QCOMPARE(logLines(journal), QStringList{journaled});
 }
 
