@@ -132,6 +132,11 @@ void AlarmDisplay::askOutOfService(aNode *device)
     dialog->open();
 }
 
+AlarmWindow *AlarmDisplay::listWindow() const
+{
+    return list;
+}
+
 void AlarmDisplay::showList()
 {
     if (!list) {

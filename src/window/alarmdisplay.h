@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class AlarmFrame;
@@ -41,7 +42,7 @@ public:
     QPushButton *summary() const { return summaryButton; }
     QLabel *floodMark() const { return floodLabel; }
     QPushButton *silenceButton() const { return silenceB; }
-    AlarmWindow *listWindow() const { return list; }
+    AlarmWindow *listWindow() const;
     AlarmFrame *frameOf(aNode *device) const { return frames.value(device); }
     AlarmSound *sound() const { return alarmSound; }
     // True in the visible half of a blink.
@@ -67,7 +68,7 @@ private:
     AlarmModel *model;
     QWidget *window;
     AlarmHistory *history = nullptr;
-    AlarmWindow *list = nullptr;
+    QPointer<AlarmWindow> list;
     QPushButton *summaryButton;
     QLabel *floodLabel;
     QPushButton *silenceB;

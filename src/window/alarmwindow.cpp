@@ -33,6 +33,9 @@ AlarmWindow::AlarmWindow(AlarmModel *model, QWidget *owner, AlarmHistory *histor
         });
     }
     SilenceB->setEnabled(false);
+    // Whoever stands at the panel when an alarm leaves the shelf.
+    connect(AlarmTabs, &QTabWidget::currentChanged, this,
+            [this, model] { shelvedTab->setOperator(model->operatorName()); });
     connect(SilenceB, &QPushButton::clicked, this, &AlarmWindow::silenceAsked);
     connect(ShelveB, &QPushButton::clicked, this, &AlarmWindow::shelveSelected);
     connect(AcknowledgeB, &QPushButton::clicked, this, &AlarmWindow::acknowledgeSelected);

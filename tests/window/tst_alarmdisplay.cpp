@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTcpServer>
 
@@ -14,6 +15,7 @@
 #include "diagram/gview.h"
 #include "alarms/views/alarmprioritystyle.h"
 #include "plantconfig.h"
+#include "alarms/alarmhistory.h"
 #include "alarms/views/shelvedialog.h"
 #include "messagelog.h"
 #include "window/alarmdisplay.h"
@@ -57,6 +59,7 @@ private slots:
     void shelvedFromTheList();
     void outOfServiceFromThePanel();
     void floodInStatusBar();
+    void tabsOfTheList();
 
 private:
     QPoint outlinePoint() const;
@@ -252,6 +255,31 @@ void TestAlarmDisplay::floodInStatusBar()
     }
     QVERIFY(marking->floodMark()->isVisible());
     QCOMPARE(marking->floodMark()->text(), "Alarm flood");
+}
+
+void TestAlarmDisplay::tabsOfTheList()
+{
+    AlarmHistory::Options options;
+    options.path = dir->filePath("alarms.db");
+    AlarmHistory history(options);
+    QVERIFY(history.open());
+    AlarmTransition step;
+    step.time = QDateTime::currentDateTime();
+    step.source = "MFC1";
+    step.kind = "flow";
+    step.text = "abnormal flow: set 20, flow 9.7";
+    history.record(step);
+    marking->setHistory(&history);
+    marking->showList();
+    auto *tabs = marking->listWindow()->findChild<QTabWidget *>("AlarmTabs");
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    QCOMPARE(titles, QStringList({"List", "Shelved", "History"}));
+    tabs->setCurrentIndex(2);
+    QCOMPARE(tabs->widget(2)->findChild<QTableView *>("HistoryTable")->model()->rowCount(), 1);
+    // The window shows the history: it goes first.
+    delete marking->listWindow();
 }
 
 QTEST_MAIN(TestAlarmDisplay)
