@@ -131,7 +131,8 @@ void TestAlarmRequests::ackAlarm()
     raiseTwo();
     QCOMPARE(ask(client, "Plumvane " + request), "Plumvane>" + client + " " + answer);
     QCOMPARE(alarms->unacknowledgedCount(), unacknowledged);
-    QVERIFY2(messageLogLines().contains(journal), qPrintable(messageLogLines().join('\n')));
+    // Journaled once.
+    QVERIFY2(messageLogLines().count(journal) == 1, qPrintable(messageLogLines().join('\n')));
 }
 
 QTEST_MAIN(TestAlarmRequests)
