@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "access/accesscontrol.h"
+#include "access/accesssettings.h"
 #include "access/usersession.h"
 #include "access/widgets/confirmationdialog.h"
 #include "access/widgets/logindialog.h"
@@ -64,6 +65,7 @@ private slots:
     void viewerActsOnNothing();
     void secondPersonConfirms();
     void confirmationEndsWithTheUser();
+    void releaseAfterStopAllIsConfirmed();
     void idleLogout();
     void alarmActionsFollowTheRole_data();
     void alarmActionsFollowTheRole();
@@ -239,6 +241,33 @@ void TestPanelAccess::confirmationEndsWithTheUser()
     QTRY_VERIFY(!dialog || !dialog->isVisible());
     logIn("erin");
     QVERIFY(!body->plant().at(confirmedValve)->isOn());
+}
+
+void TestPanelAccess::releaseAfterStopAllIsConfirmed()
+{
+    AccessSettings settings;
+    settings.usersFile = rig.dir.filePath("users");
+    settings.confirmStopAllRelease = true;
+    QString error;
+    QVERIFY2(access.start(settings, &error), qPrintable(error));
+    logIn("alice");
+    body->findChild<QPushButton *>("StopAll")->click();
+    newLines();
+    auto *open = static_cast<QPushButton *>(control(plainValve, "B"));
+    open->click();
+    QVERIFY(!body->plant().at(plainValve)->isOn());
+    auto *dialog = body->findChild<ConfirmationDialog *>();
+    QVERIFY(dialog);
+    enter(dialog, "bob", "bob-pw");
+    QVERIFY(body->plant().at(plainValve)->isOn());
+    // Released: the next one goes ahead alone.
+    open->click();
+    open->click();
+    QCOMPARE(operatorLines(newLines()),
+             QStringList({"Operator alice, confirmed by bob: Open [N2 L2]",
+                          "Operator alice: Close [N2 L2]", "Operator alice: Open [N2 L2]"}));
+    open->click();
+    QVERIFY2(PanelAccess::start(config, &access, &error), qPrintable(error));
 }
 
 void TestPanelAccess::idleLogout()
