@@ -80,10 +80,12 @@ void aValve::showRefusal(const QString &refusal)
         refusalBox = new QMessageBox(QMessageBox::Warning, tr("Can't open the Valve"), refusal,
                                      QMessageBox::Ok, this);
         refusalBox->setAttribute(Qt::WA_DeleteOnClose);
+        // A client's request may cause it: nothing may stand between the operator and Stop All.
+        refusalBox->setWindowModality(Qt::NonModal);
     } else {
         refusalBox->setText(refusal);
     }
-    refusalBox->open();
+    refusalBox->show();
 }
 
 QString aValve::countdownText(int remain_msec)

@@ -72,6 +72,7 @@ private slots:
     void remoteSwitchNeedsTheOperator();
     void remoteRequests_data();
     void remoteRequests();
+    void remoteRefusalBlocksNothing();
 
 private:
     QWidget *control(int device, const char *name) const;
@@ -168,6 +169,8 @@ void TestPanelAccess::logInThroughTheMenu()
     menu->actions().at(0)->trigger();
     auto *dialog = body->findChild<LoginDialog *>();
     QVERIFY(dialog);
+    // Stop All stays in reach while it is open.
+    QVERIFY(!QApplication::activeModalWidget());
     enter(dialog, "alice", "wrong");
     QVERIFY(dialog->isVisible());
     enter(dialog, "alice", "alice-pw");
@@ -395,6 +398,16 @@ void TestPanelAccess::remoteRequests()
     QCOMPARE(lines, line.isEmpty() ? QStringList() : QStringList{line});
     logIn("alice");
     access.setRemoteAllowed(true);
+}
+
+void TestPanelAccess::remoteRefusalBlocksNothing()
+{
+    // Valve 6 opens only while valve 1 is open, which it is not.
+    const QString reply = rig.nodes["term1"]->ask("term1>Plumvane.CH2 SetGas O2 5");
+    QVERIFY2(reply.startsWith("Plumvane.CH2>term1 Er:the valve [O2 L6] refused"), qPrintable(reply));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(body->findChild<QPushButton *>("StopAll")->isEnabled());
+    rig.nodes["term1"]->ask("term1>Plumvane.CH2 SetGas O2 0");
 }
 
 QTEST_MAIN(TestPanelAccess)

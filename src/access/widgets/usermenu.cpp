@@ -18,9 +18,15 @@ UserMenu::UserMenu(AccessControl *control, QWidget *parent)
 
 void UserMenu::showLogIn()
 {
-    auto *dialog = new LoginDialog(control->session(), parentWidget());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    if (!dialog) {
+        dialog = new LoginDialog(control->session(), parentWidget());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the panel, not over it: Stop All stays in reach.
+        dialog->setModal(false);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void UserMenu::follow()

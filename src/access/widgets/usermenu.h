@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMenu>
+#include <QPointer>
 
 class AccessControl;
+class LoginDialog;
 class QAction;
 
 // The "User" menu: "Log In...", "Log Out", "Lock".
@@ -25,4 +27,5 @@ private:
     QAction *logIn;
     QAction *logOut;
     QAction *lock;
+    QPointer<LoginDialog> dialog;
 };
