@@ -138,22 +138,11 @@ void act(Body *body, const QString &line)
     }
 }
 
-// What the window leaves for the process's end is released here, so that a
+// The window owns all it made; its deferred deletions run here too, so that a
 // long run neither grows nor reports each input as a leak.
 void tearDown(Body *body)
 {
-    Kavix *kavix = body->link();
-    QMessageBox *warning = body->exclusiveWarning();
-    QList<aNode *> plainNodes;
-    for (aNode *n : body->plant()) {
-        if (n->device()->type == Node)
-            plainNodes << n;
-    }
     delete body;
-    qDeleteAll(plainNodes);
-    delete warning;
-    kavix->disConnect();
-    delete kavix;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

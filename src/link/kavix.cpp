@@ -73,7 +73,7 @@ bool Kavix::connectToServer()
         return false;
     wanted = true;
     started = true;
-    tcp = new QTcpSocket;
+    tcp = new QTcpSocket(this);
     handshake.restart();
     reader = LineReader(LineLimits::panelLine);
     answers = AnswerQueue(requesterAnswerBytes, allAnswerBytes);

@@ -57,8 +57,10 @@ Body::Body(AccessControl *accessControl) : QMainWindow(nullptr), access(accessCo
 
 Body::~Body()
 {
-    // The link outlives the window; a closed window neither retries nor answers.
+    // A closed window neither retries nor answers.
     kavix->disConnect();
+    delete exclusiveBox;
+    qDeleteAll(plainNodeViews);
 }
 
 void Body::createLink()
@@ -69,6 +71,7 @@ void Body::createLink()
         config.value(QStringLiteral("KEY_FILE_NAME"), QStringLiteral("Plumvane"));
     const QString node = config.value(QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("Plumvane"));
     kavix = new Kavix(host, port, keyFile, node);
+    kavix->setParent(this);
     // A server back after a restart is seen within seconds, not a blind half minute.
     kavix->setReconnectLimit(
         config.value(QStringLiteral("KAVIX_RECONNECT"), QStringLiteral("5")).toDouble());

@@ -138,6 +138,7 @@ private:
     ValveDevice *valve(int index) const;
     // The plant owns the device, the window the view.
     void addView(aNode *view);
+    void addPlainNodeView(aNode *view);
     void attachPlant();
 
     QGridLayout *valvePanel = nullptr;
@@ -155,6 +156,8 @@ private:
     AlarmModel *alarms = nullptr;
     AlarmDisplay *alarmDisplay = nullptr;
     QList<aNode *> nodes;
+    // The views of plain nodes, which no grid holds.
+    QList<aNode *> plainNodeViews;
     Plant *plantState = nullptr;
     AccessControl *access = nullptr;
     bool linkWasLost = false;

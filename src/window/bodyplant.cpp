@@ -67,6 +67,12 @@ void Body::addView(aNode *view)
     plantState->adopt(view->device());
 }
 
+void Body::addPlainNodeView(aNode *view)
+{
+    plainNodeViews << view;
+    addView(view);
+}
+
 void Body::buildValves(const PlantDescription &plant)
 {
     for (const PlantDescription::Device &d : plant.devices()) {
@@ -121,9 +127,9 @@ void Body::buildNodes(const PlantDescription &plant)
 {
     for (const PlantDescription::Device &d : plant.devices())
         if (d.kind == Node)
-            addView(new aNode(new Device(d.name, d.geometry, Node, d.gasText, d.cf, d.dispName,
-                                         QString(), QString(), d.diagX, d.diagY, d.diagHalfW,
-                                         d.diagHalfH, kavix)));
+            addPlainNodeView(new aNode(new Device(d.name, d.geometry, Node, d.gasText, d.cf,
+                                                  d.dispName, QString(), QString(), d.diagX,
+                                                  d.diagY, d.diagHalfW, d.diagHalfH, kavix)));
 }
 
 void Body::buildConnections(const PlantDescription &plant)

@@ -23,20 +23,29 @@
 
 namespace {
 
-int dataLogLines()
+QStringList dataLog()
 {
     QFile file("Plumvane-" + QDate::currentDate().toString("yyyyMMdd") + ".log");
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    return QString::fromUtf8(file.readAll()).count('\n');
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-// A loopback port that nothing listens on.
-quint16 closedPort()
+int dataLogLines()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return int(dataLog().size());
+}
+
+// The valve columns of the last data-log line, after the time and the flows.
+QString lastValveColumns(const Body *body)
+{
+    int controllers = 0;
+    int valves = 0;
+    for (const Device *device : body->plantModel()->devices()) {
+        controllers += device->type == MFC;
+        valves += device->type == Valve;
+    }
+    return dataLog().value(dataLogLines() - 1).section('\t', 1 + controllers, controllers + valves);
 }
 
 } // namespace
@@ -107,10 +116,10 @@ void TestServerLoss::checkPanelWorks()
         if (n->type == Valve)
             QVERIFY2(!n->isOn(), qPrintable(n->dispName));
     QCOMPARE(mfc->controller()->setSV, 0.0);
-    // Records reach the file together, once back in the event loop.
+    // Records reach the file together, once back in the event loop; the
+    // last shows what Stop All left.
     QTRY_VERIFY_WITH_TIMEOUT(dataLogLines() > logged, 5000);
-    QTest::qWait(100);
-    QVERIFY(body->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(lastValveColumns(body), QString("0\t0\t0\t0\t0\t0"), 5000);
 }
 
 // Without a link nothing the operator does is shown done, and each action says so.
@@ -149,7 +158,7 @@ void TestServerLoss::checkActionsRefused()
 
 void TestServerLoss::serverNotThereAtStart()
 {
-    const quint16 port = closedPort();
+    const quint16 port = unusedLoopbackPort();
     QVERIFY(loadPlantConfig(port));
     body = new Body;
     QCOMPARE(status(), QString("connecting to 127.0.0.1:%1").arg(port));

@@ -457,9 +457,18 @@ void TestKavix::writesLines()
         request.parse(arguments[0]);
         kavix->reply(request, arguments[1]);
     }
-    QVERIFY(QTest::qWaitFor([&] { return peer->bytesAvailable() >= bytes.size(); }, 5000));
-    QTest::qWait(20);
-    QCOMPARE(peer->readAll(), bytes);
+    // A marker line after it: what comes before the marker is all it wrote.
+    const QByteArray marker("Plumvane.0>end Mark\n");
+    QVERIFY(
+        kavix->send(QStringLiteral("0"), QStringLiteral("end"), QStringLiteral("Mark"), QString()));
+    QByteArray received;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += peer->readAll();
+            return received.endsWith(marker);
+        },
+        5000));
+    QCOMPARE(received.chopped(marker.size()), bytes);
     kavix->disConnect();
 }
 

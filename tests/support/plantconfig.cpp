@@ -1,6 +1,7 @@
 #include "plantconfig.h"
 
 #include <QFile>
+#include <QTcpServer>
 
 #include "config/config.h"
 
@@ -18,4 +19,17 @@ bool loadPlantConfig(quint16 port, bool withPlant, const QString &extra)
     file.close();
     config.clear();
     return config.readFile(file.fileName());
+}
+
+quint16 unusedLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QString noServerLines()
+{
+    return QStringLiteral("KAVIX_IP 127.0.0.1\nKAVIX_PORT %1\n").arg(unusedLoopbackPort());
 }

@@ -18,6 +18,7 @@
 #include "diagram/gview.h"
 #include "link/kavix.h"
 #include "messagelog.h"
+#include "plantconfig.h"
 #include "scriptedserver.h"
 #include "window/body.h"
 
@@ -52,8 +53,8 @@ void TestBodyFrame::initTestCase()
 
 void TestBodyFrame::init()
 {
-    // The server is never there: port 1 on loopback refuses at once.
-    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n");
+    // The server is never there: nothing listens on the port.
+    useConfig(noServerLines());
 }
 
 void TestBodyFrame::useConfig(const QString &text)
@@ -140,7 +141,7 @@ void TestBodyFrame::panelRows()
     QFETCH(int, displayRow);
     QFETCH(int, valveRow);
     QFETCH(int, mfcRow);
-    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n" + settings);
+    useConfig(noServerLines() + settings);
     Body body;
     auto *central = qobject_cast<QGridLayout *>(body.findChild<QWidget *>("CenterW")->layout());
     QVERIFY(central);
@@ -181,9 +182,8 @@ void TestBodyFrame::panelPlacesStayInTheGrid()
     QFETCH(QList<int>, cell);
     QFETCH(QString, message);
     QFile::remove("log.log");
-    useConfig("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\nVALVE 1 \"" + place +
-              "\" Ar 1.0 L1 vb1 ch1 10 10 4 4\nMFC 1 \"" + place +
-              "\" Ar 1.0 M1 mfc1 \"\" 20 40 5 4 100 0.02\n");
+    useConfig(noServerLines() + "VALVE 1 \"" + place + "\" Ar 1.0 L1 vb1 ch1 10 10 4 4\nMFC 1 \"" +
+              place + "\" Ar 1.0 M1 mfc1 \"\" 20 40 5 4 100 0.02\n");
     Body body;
     body.canvas()->repaint();
     for (aNode *node : body.plant()) {

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QProcess>
 
+#include "plantconfig.h"
 #include "window/glyphcheck.h"
 
 namespace {
@@ -54,7 +55,7 @@ void TestFontFallback::withoutJapaneseFontsTheStartIsEnglish()
     fonts.close();
     QFile plant(dir.filePath("plant.cfg"));
     QVERIFY(plant.open(QIODevice::WriteOnly));
-    plant.write("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n");
+    plant.write(noServerLines().toUtf8());
     plant.close();
 
     QProcess panel;

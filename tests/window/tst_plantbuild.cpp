@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "plant/plant.h"
 #include "plant/device.h"
+#include "plantconfig.h"
 #include "window/body.h"
 
 // Building steps that name devices by kind and number, without a server.
@@ -31,7 +32,7 @@ void TestPlantBuild::useConfig(const QString &text)
 {
     QFile file(dir.filePath("test.cfg"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(("KAVIX_IP 127.0.0.1\nKAVIX_PORT 1\n" + text).toUtf8());
+    file.write((noServerLines() + text).toUtf8());
     file.close();
     config.clear();
     QVERIFY(config.readFile(file.fileName()));
