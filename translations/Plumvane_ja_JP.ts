@@ -1618,6 +1618,13 @@ The logs are written to the working directory.
     </message>
 </context>
 <context>
+    <name>SensorsAtPanel</name>
+    <message>
+        <source>Sensors</source>
+        <translation>センサー</translation>
+    </message>
+</context>
+<context>
     <name>SensorPanels</name>
     <message>
         <source>Sensors</source>

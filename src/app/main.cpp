@@ -23,6 +23,7 @@
 #include "plant/device.h"
 #include "plant/plant.h"
 #include "procedures/sequencecheckcommand.h"
+#include "sensors/panel/sensorsatpanel.h"
 #include "window/alarmdisplay.h"
 #include "window/alarmmodel.h"
 #include "window/body.h"
@@ -171,6 +172,8 @@ int main(int argc, char *argv[])
     recordAlarms(body, alarmHistory);
     alarmRecorder.keepListFrom([&body] { return body.alarmList()->listed(); });
     AlarmMenu alarmMenu(&body, &alarmHistory);
+    // Owned by the window, whose devices its trips close.
+    new SensorsAtPanel(&body, config);
     startBus(body);
     return application.exec();
 }

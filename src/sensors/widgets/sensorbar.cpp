@@ -18,7 +18,7 @@ void SensorBar::setValue(std::optional<double> newValue)
 
 QSize SensorBar::sizeHint() const
 {
-    return {160, 18};
+    return {100, 14};
 }
 
 int SensorBar::xOf(double at, int width) const

@@ -30,7 +30,7 @@ void SensorPanel::showState(const SensorState &state, bool tripped)
     const QString unit = state.sensor().unit;
     QString value = QStringLiteral("---");
     if (state.value()) {
-        value = QString::number(*state.value(), 'g', 6);
+        value = QString::number(*state.value(), 'g', 4);
         // A switch's unit is written "-".
         if (unit != QLatin1String("-"))
             value += QLatin1Char(' ') + unit;

@@ -9,13 +9,15 @@
 #include "sensors/widgets/sensorpanel.h"
 
 SensorPanels::SensorPanels(SensorPlant *sensors, QWidget *parent)
-    : QWidget(parent), sensors(sensors), box(new QMessageBox(this)),
+    : QWidget(parent), sensors(sensors), box(new QMessageBox),
       operatorName([] { return QStringLiteral("Operator"); })
 {
     setObjectName(QStringLiteral("SensorPanels"));
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(tr("Sensors"));
-    box->setModal(false);
+    // A window of its own, as the panel's other warnings: it must not hide
+    // behind the panel or block it.
+    box->setWindowModality(Qt::NonModal);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     int shown = 0;
@@ -41,6 +43,8 @@ SensorPanels::SensorPanels(SensorPlant *sensors, QWidget *parent)
                               valves.join(QStringLiteral(", "))));
             });
 }
+
+SensorPanels::~SensorPanels() = default;
 
 void SensorPanels::showSensor(int sensor)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QList>
 #include <QString>
@@ -19,15 +20,16 @@ class SensorPanels : public QWidget
 
 public:
     // Panels side by side, this many in a row.
-    static constexpr int perRow = 4;
+    static constexpr int perRow = 6;
 
     explicit SensorPanels(SensorPlant *sensors, QWidget *parent = nullptr);
+    ~SensorPanels() override;
 
     // Who resets a trip at the panel, for the journal.
     void setOperatorName(const std::function<QString()> &name) { operatorName = name; }
     // By sensor position; null for a skipped line.
     SensorPanel *panel(int sensor) const { return panels.value(sensor); }
-    QMessageBox *messageBox() const { return box; }
+    QMessageBox *messageBox() const { return box.get(); }
 
 private:
     void showSensor(int sensor);
@@ -36,6 +38,6 @@ private:
 
     SensorPlant *sensors;
     QList<SensorPanel *> panels;
-    QMessageBox *box;
+    std::unique_ptr<QMessageBox> box;
     std::function<QString()> operatorName;
 };

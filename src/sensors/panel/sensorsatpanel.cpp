@@ -1,0 +1,158 @@
+#include "sensors/panel/sensorsatpanel.h"
+
+#include <QDockWidget>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "alarms/alarmclock.h"
+#include "app/logmessage.h"
+#include "config/config.h"
+#include "devices/anode.h"
+#include "devices/avalve.h"
+#include "diagram/chcoord.h"
+#include "diagram/diagrampainter.h"
+#include "diagram/gview.h"
+#include "diagram/sensorbox.h"
+#include "plant/plant.h"
+#include "sensors/sensordevice.h"
+#include "sensors/sensorplant.h"
+#include "sensors/sensorstate.h"
+#include "sensors/supplyhealth.h"
+#include "sensors/widgets/sensorpanels.h"
+#include "window/body.h"
+
+namespace {
+
+SensorBox::Tone toneOf(const SensorState &state)
+{
+    const QString word = state.stateWord();
+    if (word == QLatin1String("NO_ANSWER") || word == QLatin1String("NO_VALUE"))
+        return SensorBox::Stale;
+    if (word == QLatin1String("HH") || word == QLatin1String("LL") || word == QLatin1String("BAD"))
+        return SensorBox::Alarm;
+    if (word == QLatin1String("H") || word == QLatin1String("L"))
+        return SensorBox::Warning;
+    return SensorBox::Calm;
+}
+
+QString boxText(const SensorState &state)
+{
+    if (!state.value())
+        return QStringLiteral("---");
+    QString text = QString::number(*state.value(), 'g', 4);
+    if (state.sensor().unit != QLatin1String("-"))
+        text += QLatin1Char(' ') + state.sensor().unit;
+    // Never colour alone: the word says what the colour does.
+    const QString word = state.stateWord();
+    if (word != QLatin1String("OK") && word != QLatin1String("GOOD"))
+        text += QLatin1Char(' ') + word;
+    return text;
+}
+
+int pollMs(const Config &config)
+{
+    bool ok = false;
+    const double seconds = config.value(QStringLiteral("DEVICE_POLL"), QString()).toDouble(&ok);
+    return ok && seconds > 0 ? qMax(100, int(seconds * 1000)) : SensorDevice::defaultPollMs;
+}
+
+} // namespace
+
+SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
+    : QObject(body), body(body),
+      description(SensorDescription::fromConfig(config, body->plantModel()->description()))
+{
+    reportProblems();
+    sensorPlant = new SensorPlant(description, body->plantModel()->description(), body->link(),
+                                  AlarmClock::system(), this);
+    if (sensorPlant->isEmpty())
+        return;
+    sensorPlant->setPollInterval(pollMs(config));
+    sensorPlant->setCloser(
+        [this](const QList<int> &valves, const QString &) { closeValves(valves); });
+    worldWidth = DiagramPainter::worldSpan(config.value(QStringLiteral("DISP_WIDTH"), QString()));
+    worldHeight = DiagramPainter::worldSpan(config.value(QStringLiteral("DISP_HEIGHT"), QString()));
+    coord = new ChCoord();
+    coord->setParent(this);
+    if (GView *canvas = body->canvas()) {
+        connect(canvas, &GView::draw, this, &SensorsAtPanel::drawBoxes);
+        connect(sensorPlant, &SensorPlant::sensorChanged, canvas, qOverload<>(&QWidget::update));
+    }
+    showPanels();
+}
+
+SensorsAtPanel::~SensorsAtPanel() = default;
+
+void SensorsAtPanel::reportProblems() const
+{
+    for (const QString &problem : description.problems())
+        logMessage(problem.section(QStringLiteral(": "), 1));
+}
+
+void SensorsAtPanel::showPanels()
+{
+    sensorPanels = new SensorPanels(sensorPlant);
+    // A row of panels wider than the window scrolls instead of widening it.
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(sensorPanels);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setMinimumHeight(sensorPanels->sizeHint().height() +
+                             scroll->horizontalScrollBar()->sizeHint().height());
+    panelDock = new QDockWidget(tr("Sensors"), body);
+    panelDock->setObjectName(QStringLiteral("SensorDock"));
+    panelDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    panelDock->setWidget(scroll);
+    body->addDockWidget(Qt::BottomDockWidgetArea, panelDock);
+    // The window was fitted to its own panels: the sensors' row comes on top.
+    const int room = body->screen()->availableGeometry().height() -
+                     body->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    body->resize(body->width(), qMin(room, body->height() + panelDock->sizeHint().height()));
+}
+
+// As Stop All closes them: each valve in the plant's order, and nothing
+// opens by itself afterwards.
+void SensorsAtPanel::closeValves(const QList<int> &valves) const
+{
+    const QList<aNode *> &devices = body->plant();
+    for (const int index : valves) {
+        aValve *valve =
+            index >= 0 && index < devices.size() ? devices.at(index)->asValve() : nullptr;
+        if (!valve)
+            continue;
+        valve->vClose();
+        if (valve->stopTimedOpening())
+            logMessage(QStringLiteral("Trip: timed opening of [%1] stopped").arg(valve->dispName));
+    }
+}
+
+void SensorsAtPanel::drawBoxes(QPainter *painter)
+{
+    const QSize canvas = body->canvas()->size();
+    coord->setScreen(0, 0, canvas.width(), canvas.height());
+    coord->setWorld(0, 0, worldWidth, worldHeight);
+    const QList<PlantDescription::Device> &devices = body->plantModel()->description().devices();
+    for (int index = 0; index < description.sensors().size(); ++index) {
+        const SensorDevice *device = sensorPlant->device(index);
+        if (!device)
+            continue;
+        const SensorDescription::Sensor &sensor = device->state().sensor();
+        SensorBox::paint(painter, *coord,
+                         {sensor.name, boxText(device->state()), toneOf(device->state()),
+                          sensor.diagX, sensor.diagY, sensor.diagHalfW, sensor.diagHalfH});
+        const SupplyHealth *supply = sensorPlant->supply(index);
+        if (!supply || !supply->fill())
+            continue;
+        for (const SensorDescription::Supply &tie : description.supplies()) {
+            if (tie.sensor != index || tie.valve < 0)
+                continue;
+            const PlantDescription::Device &valve = devices.at(tie.valve);
+            SensorBox::paintFill(painter, *coord, valve.diagX, valve.diagY, valve.diagHalfH,
+                                 QStringLiteral("%1 %").arg(qRound(*supply->fill())));
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+#include "sensors/sensordescription.h"
+
+class Body;
+class ChCoord;
+class Config;
+class QDockWidget;
+class QPainter;
+class SensorPanels;
+class SensorPlant;
+
+// The plant's sensors in the running panel: on the link beside the devices,
+// their panels in the window, their boxes in the diagram, their trips closing
+// the valves the plant's own way. A plant without sensor lines gets nothing.
+class SensorsAtPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    SensorsAtPanel(Body *body, const Config &config);
+    ~SensorsAtPanel() override;
+
+    // Null when the plant has no sensors.
+    SensorPlant *sensors() const { return sensorPlant; }
+    SensorPanels *panels() const { return sensorPanels; }
+    QDockWidget *dock() const { return panelDock; }
+
+private:
+    void reportProblems() const;
+    void showPanels();
+    void closeValves(const QList<int> &valves) const;
+    void drawBoxes(QPainter *painter);
+
+    Body *body;
+    SensorDescription description;
+    SensorPlant *sensorPlant = nullptr;
+    SensorPanels *sensorPanels = nullptr;
+    QDockWidget *panelDock = nullptr;
+    ChCoord *coord = nullptr;
+    int worldWidth = 100;
+    int worldHeight = 100;
+};
