@@ -51,6 +51,7 @@ private slots:
     void sensorsAnswerTheirReadings();
     void cylinderFallsWithTheFlowDrawn();
     void exhaustGoesOffWhenDue();
+    void leakComesAndGoesWhenDue();
     void refusesBadSensorFaults_data();
     void refusesBadSensorFaults();
 
@@ -90,8 +91,9 @@ void TestKavixDevicesSensors::initTestCase()
     writeFile(dir.filePath("plant.cfg"), plant);
     QVERIFY2(server.start(dir.filePath("keys")), qPrintable(server.log()));
     QVERIFY(devices.start(KAVIX_DEVICES_PATH,
-                          devicesArguments() +
-                              QStringList{"--fault", "leak:GD2:40", "--fault", "exhaust-off:1.5"},
+                          devicesArguments() + QStringList{"--fault", "leak:GD2:40", "--fault",
+                                                           "exhaust-off:1.5", "--fault",
+                                                           "leak:GD1:30:3:1"},
                           dir.path()));
     QVERIFY2(devices.waitForLine(QRegularExpression("ready: 3 node\\(s\\)"), 10000).hasMatch(),
              qPrintable(devices.output()));
@@ -104,9 +106,11 @@ void TestKavixDevicesSensors::initTestCase()
     received = std::make_unique<QSignalSpy>(term1.get(), &NodeLink::lineReceived);
     connect(term1.get(), &NodeLink::lineReceived, this,
             [this](const QString &line) { heard << line; });
-    QCOMPARE(exchange({"System flgon vb1", "System flgon sens.1", "System flgon sens.3"}, 3),
+    QCOMPARE(exchange({"System flgon vb1", "System flgon sens.1", "System flgon sens.2",
+                       "System flgon sens.3"},
+                      4),
              QStringList({"System>term1 @flgon vb1", "System>term1 @flgon sens.1",
-                          "System>term1 @flgon sens.3"}));
+                          "System>term1 @flgon sens.2", "System>term1 @flgon sens.3"}));
 }
 
 void TestKavixDevicesSensors::cleanupTestCase()
@@ -211,6 +215,15 @@ void TestKavixDevicesSensors::exhaustGoesOffWhenDue()
     QVERIFY(devices.output().contains("fault: switch EXH reads 0: the exhaust is off"));
 }
 
+void TestKavixDevicesSensors::leakComesAndGoesWhenDue()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(heard.contains("sens.2>term1 _ChangedValue 0"), 8000);
+    const qsizetype leak = heard.indexOf("sens.2>term1 _ChangedValue 30");
+    QVERIFY2(leak >= 0 && leak < heard.indexOf("sens.2>term1 _ChangedValue 0"),
+             qPrintable(heard.join('\n')));
+    QCOMPARE(valueOf("sens.2"), 0.0);
+}
+
 void TestKavixDevicesSensors::refusesBadSensorFaults_data()
 {
     QTest::addColumn<QString>("fault");
@@ -221,6 +234,8 @@ void TestKavixDevicesSensors::refusesBadSensorFaults_data()
     QTest::newRow("leak without reading") << "leak:GD1:lots" << 2 << "must be a number";
     QTest::newRow("exhaust too long") << "exhaust-off:1:2" << 2 << "exhaust-off[:S]";
     QTest::newRow("exhaust delay") << "exhaust-off:-1" << 2 << "the delay must be";
+    QTest::newRow("leak for no time") << "leak:GD1:5:1:0" << 2 << "the leak lasts more than 0";
+    QTest::newRow("leak too long") << "leak:GD1:5:1:2:3" << 2 << "leak:SENSOR:PPM[:S[:FOR]]";
 }
 
 void TestKavixDevicesSensors::refusesBadSensorFaults()

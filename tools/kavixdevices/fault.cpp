@@ -18,15 +18,16 @@ bool readDelay(const QString &text, int *ms)
     return true;
 }
 
-// leak:SENSOR:PPM[:S] and exhaust-off[:S].
+// leak:SENSOR:PPM[:S[:FOR]] and exhaust-off[:S].
 std::optional<Fault> parseSensorFault(const QString &text, const QStringList &parts, QString *error)
 {
     Fault fault;
     const bool leak = parts.value(0) == QLatin1String("leak");
     fault.kind = leak ? Fault::GasLeak : Fault::ExhaustOff;
     const int delayAt = leak ? 3 : 1;
-    if (parts.size() > delayAt + 1 || (leak && parts.at(1).isEmpty())) {
-        *error = QStringLiteral("fault %1: leak:SENSOR:PPM[:S] or exhaust-off[:S]").arg(text);
+    const int lastAt = leak ? 4 : 1;
+    if (parts.size() > lastAt + 1 || (leak && parts.at(1).isEmpty())) {
+        *error = QStringLiteral("fault %1: leak:SENSOR:PPM[:S[:FOR]] or exhaust-off[:S]").arg(text);
         return std::nullopt;
     }
     if (leak) {
@@ -39,8 +40,13 @@ std::optional<Fault> parseSensorFault(const QString &text, const QStringList &pa
             return std::nullopt;
         }
     }
-    if (parts.size() == delayAt + 1 && !readDelay(parts.at(delayAt), &fault.afterMs)) {
+    if (parts.size() > delayAt && !readDelay(parts.at(delayAt), &fault.afterMs)) {
         *error = QStringLiteral("fault %1: the delay must be 0 to 86400 s").arg(text);
+        return std::nullopt;
+    }
+    if (parts.size() > lastAt && (!readDelay(parts.at(lastAt), &fault.forMs) || !fault.forMs)) {
+        *error =
+            QStringLiteral("fault %1: the leak lasts more than 0 and at most 86400 s").arg(text);
         return std::nullopt;
     }
     return fault;
@@ -90,7 +96,7 @@ std::optional<Fault> Fault::parse(const QString &text, QString *error)
         return fault;
     }
     *error = QStringLiteral("not a fault: %1 (stall:ADDR:SHARE, ignore:NODE:CH, mute:TARGET[:S], "
-                            "leak:SENSOR:PPM[:S], exhaust-off[:S])")
+                            "leak:SENSOR:PPM[:S[:FOR]], exhaust-off[:S])")
                  .arg(text);
     return std::nullopt;
 }

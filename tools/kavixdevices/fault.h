@@ -20,8 +20,9 @@ struct Fault
     QString channel;
     // Stall: the share of the set value the flow reaches.
     double fraction = 1.0;
-    // GasLeak: what the detector reads.
+    // GasLeak: what the detector reads, and for how long (0: for good).
     double level = 0;
+    int forMs = 0;
     // Mute, GasLeak, ExhaustOff: how long the target behaves before the fault.
     int afterMs = 0;
 };

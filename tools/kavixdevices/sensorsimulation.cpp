@@ -154,6 +154,11 @@ void SensorSimulation::inject(const Fault &fault)
             one.sensor->setValue(fault.level);
             deviceLog(QStringLiteral("fault: gas detector %1 reads %2")
                           .arg(one.name, QString::number(fault.level, 'g', 6)));
+            if (fault.forMs > 0)
+                QTimer::singleShot(fault.forMs, one.sensor, [one] {
+                    one.sensor->setValue(0);
+                    deviceLog(QStringLiteral("gas detector %1 reads 0 again").arg(one.name));
+                });
         } else if (fault.kind == Fault::ExhaustOff && one.isSwitch) {
             one.sensor->setValue(0);
             deviceLog(QStringLiteral("fault: switch %1 reads 0: the exhaust is off").arg(one.name));
