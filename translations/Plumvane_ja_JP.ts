@@ -231,6 +231,34 @@
         <translation>サーバーとの接続なし</translation>
     </message>
     <message>
+        <source>above HH: %1 %2</source>
+        <translation>上上限超過: %1 %2</translation>
+    </message>
+    <message>
+        <source>above H: %1 %2</source>
+        <translation>上限超過: %1 %2</translation>
+    </message>
+    <message>
+        <source>below L: %1 %2</source>
+        <translation>下限未満: %1 %2</translation>
+    </message>
+    <message>
+        <source>below LL: %1 %2</source>
+        <translation>下下限未満: %1 %2</translation>
+    </message>
+    <message>
+        <source>bad: reads %1</source>
+        <translation>異常: 値 %1</translation>
+    </message>
+    <message>
+        <source>supply low: %1 %</source>
+        <translation>残量低下: %1 %</translation>
+    </message>
+    <message>
+        <source>supply empty: %1 %2</source>
+        <translation>供給源が空: %1 %2</translation>
+    </message>
+    <message>
         <source>Active</source>
         <translation>発生中</translation>
     </message>

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "alarms/sensoralarmtext.h"
+
 namespace {
 
 const QString every = QStringLiteral("*");
@@ -21,7 +23,8 @@ QString skipping(const QString &line, const char *reason)
 
 bool knownKind(const QString &kind)
 {
-    return kind == QLatin1String("flow") || kind == QLatin1String("answer");
+    return kind == QLatin1String("flow") || kind == QLatin1String("answer") ||
+           SensorAlarmText::kinds().contains(kind);
 }
 
 } // namespace
@@ -44,7 +47,8 @@ AlarmPriorities AlarmPriorities::fromLines(const QStringList &lines, QStringList
         capitalised[0] = capitalised.at(0).toUpper();
         AlarmTransition::Priority priority;
         if (!knownKind(kind)) {
-            problems->append(skipping(line, "the kind is flow or answer"));
+            problems->append(skipping(
+                line, "the kind is flow, answer, hh, h, l, ll, bad, supply-low or supply-empty"));
         } else if (!AlarmTransition::priorityFromName(capitalised, &priority)) {
             problems->append(skipping(line, "the priority is High, Medium or Low"));
         } else {
@@ -67,6 +71,8 @@ AlarmTransition::Priority AlarmPriorities::of(const QString &name, const QString
 
 AlarmTransition::Priority AlarmPriorities::byDefault(const QString &kind)
 {
+    if (SensorAlarmText::kinds().contains(kind))
+        return SensorAlarmText::byDefault(kind);
     return kind == QLatin1String("answer") ? AlarmTransition::Medium : AlarmTransition::High;
 }
 

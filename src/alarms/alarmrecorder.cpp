@@ -1,6 +1,7 @@
 #include "alarms/alarmrecorder.h"
 
 #include "alarms/alarmhistory.h"
+#include "alarms/sensoralarmtext.h"
 #include "app/logmessage.h"
 #include "plant/plant.h"
 
@@ -20,6 +21,14 @@ QString kindWord(AlarmChange::Kind kind)
         return QStringLiteral("answer");
     case AlarmChange::NoLink:
         return QStringLiteral("link");
+    case AlarmChange::SensorHighHigh:
+    case AlarmChange::SensorHigh:
+    case AlarmChange::SensorLow:
+    case AlarmChange::SensorLowLow:
+    case AlarmChange::SensorBad:
+    case AlarmChange::SupplyLow:
+    case AlarmChange::SupplyEmpty:
+        return SensorAlarmText::kinds().value(kind - AlarmChange::SensorHighHigh);
     }
     return QString();
 }
@@ -68,8 +77,16 @@ QString AlarmRecorder::logText(const AlarmChange &change)
         return QStringLiteral("no answer");
     case AlarmChange::NoLink:
         return QStringLiteral("no link to the server");
+    case AlarmChange::SensorHighHigh:
+    case AlarmChange::SensorHigh:
+    case AlarmChange::SensorLow:
+    case AlarmChange::SensorLowLow:
+    case AlarmChange::SensorBad:
+    case AlarmChange::SupplyLow:
+    case AlarmChange::SupplyEmpty:
+        break;
     }
-    return QString();
+    return SensorAlarmText::text(kindWord(change.kind), change.numbers);
 }
 
 void AlarmRecorder::record(const AlarmChange &change)

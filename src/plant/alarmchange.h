@@ -7,7 +7,20 @@
 // One change of an alarm of the operator's list.
 struct AlarmChange
 {
-    enum Kind { AbnormalFlow, NoAnswer, NoLink };
+    // A sensor past a limit, a switch bad, a source low or empty: the kinds
+    // after NoLink.
+    enum Kind {
+        AbnormalFlow,
+        NoAnswer,
+        NoLink,
+        SensorHighHigh,
+        SensorHigh,
+        SensorLow,
+        SensorLowLow,
+        SensorBad,
+        SupplyLow,
+        SupplyEmpty
+    };
     enum State { Normal, ActiveUnacknowledged, ActiveAcknowledged, ClearedUnacknowledged };
 
     Kind kind = AbnormalFlow;
@@ -15,7 +28,8 @@ struct AlarmChange
     int device = -1;
     // The device's display name, or the server.
     QString source;
-    // The numbers of the text: set value and flow of an abnormal flow.
+    // The numbers of the text: set value and flow of an abnormal flow; a
+    // sensor's value and unit; a source's fill or pressure.
     QStringList numbers;
     State before = Normal;
     State after = Normal;

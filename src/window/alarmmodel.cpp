@@ -8,6 +8,7 @@
 #include "alarms/alarmflood.h"
 #include "alarms/alarmshelf.h"
 #include "alarms/outofservicelist.h"
+#include "alarms/sensoralarmtext.h"
 #include "alarms/views/alarmprioritystyle.h"
 #include "app/logmessage.h"
 
@@ -20,8 +21,7 @@ QString pendingKey(const QString &kind, const QString &source)
 
 bool kindFromWord(const QString &word, AlarmModel::Kind *kind)
 {
-    for (const AlarmModel::Kind k :
-         {AlarmModel::AbnormalFlow, AlarmModel::NoAnswer, AlarmModel::NoLink}) {
+    for (const AlarmModel::Kind k : AlarmModel::kinds) {
         if (AlarmModel::kindWord(k) == word) {
             *kind = k;
             return true;
@@ -97,6 +97,20 @@ QString AlarmModel::kindWord(Kind kind)
         return QStringLiteral("answer");
     case NoLink:
         return QStringLiteral("link");
+    case SensorHighHigh:
+        return QStringLiteral("hh");
+    case SensorHigh:
+        return QStringLiteral("h");
+    case SensorLow:
+        return QStringLiteral("l");
+    case SensorLowLow:
+        return QStringLiteral("ll");
+    case SensorBad:
+        return QStringLiteral("bad");
+    case SupplyLow:
+        return QStringLiteral("supply-low");
+    case SupplyEmpty:
+        return QStringLiteral("supply-empty");
     }
     return QString();
 }
@@ -341,7 +355,7 @@ bool AlarmModel::putInService(const QString &name)
         return false;
     if (!outOfService->putBack(name, who))
         return false;
-    for (const Kind kind : {AbnormalFlow, NoAnswer, NoLink})
+    for (const Kind kind : kinds)
         bringBack(name, kindWord(kind));
     return true;
 }
@@ -651,14 +665,29 @@ QString AlarmModel::logText(const Alarm &alarm)
         return QStringLiteral("no answer");
     case NoLink:
         return QStringLiteral("no link to the server");
+    case SensorHighHigh:
+    case SensorHigh:
+    case SensorLow:
+    case SensorLowLow:
+    case SensorBad:
+    case SupplyLow:
+    case SupplyEmpty:
+        break;
     }
-    return QString();
+    return sensorLogText(alarm.kind, alarm.numbers);
+}
+
+QString AlarmModel::sensorLogText(Kind kind, const QStringList &numbers)
+{
+    return SensorAlarmText::text(kindWord(kind), numbers);
 }
 
 QString AlarmModel::shownText(const Alarm &alarm)
 {
     if (alarm.atStartup)
         return logText(alarm);
+    const QString value = alarm.numbers.value(0);
+    const QString unit = alarm.numbers.value(1);
     switch (alarm.kind) {
     case AbnormalFlow:
         return tr("abnormal flow: set %1, flow %2")
@@ -667,6 +696,20 @@ QString AlarmModel::shownText(const Alarm &alarm)
         return tr("no answer");
     case NoLink:
         return tr("no link to the server");
+    case SensorHighHigh:
+        return tr("above HH: %1 %2").arg(value, unit).trimmed();
+    case SensorHigh:
+        return tr("above H: %1 %2").arg(value, unit).trimmed();
+    case SensorLow:
+        return tr("below L: %1 %2").arg(value, unit).trimmed();
+    case SensorLowLow:
+        return tr("below LL: %1 %2").arg(value, unit).trimmed();
+    case SensorBad:
+        return tr("bad: reads %1").arg(value);
+    case SupplyLow:
+        return tr("supply low: %1 %").arg(value);
+    case SupplyEmpty:
+        return tr("supply empty: %1 %2").arg(value, unit).trimmed();
     }
     return QString();
 }

@@ -31,7 +31,22 @@ class AlarmModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Kind { AbnormalFlow, NoAnswer, NoLink };
+    // As AlarmChange's kinds.
+    enum Kind {
+        AbnormalFlow,
+        NoAnswer,
+        NoLink,
+        SensorHighHigh,
+        SensorHigh,
+        SensorLow,
+        SensorLowLow,
+        SensorBad,
+        SupplyLow,
+        SupplyEmpty
+    };
+    static constexpr Kind kinds[] = {AbnormalFlow, NoAnswer,   NoLink,       SensorHighHigh,
+                                     SensorHigh,   SensorLow,  SensorLowLow, SensorBad,
+                                     SupplyLow,    SupplyEmpty};
     enum State { Normal, ActiveUnacknowledged, ActiveAcknowledged, ClearedUnacknowledged };
     enum Column {
         RaisedColumn,
@@ -165,6 +180,7 @@ private:
     AlarmTransition conditionOf(Kind kind, const QString &source) const;
     static AlarmTransition stepOf(const Alarm &alarm);
     static QString logText(const Alarm &alarm);
+    static QString sensorLogText(Kind kind, const QStringList &numbers);
     static QString shownText(const Alarm &alarm);
     QVariant cell(const Alarm &alarm, int column) const;
     static QVariant background(const Alarm &alarm);

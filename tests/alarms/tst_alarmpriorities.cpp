@@ -48,6 +48,19 @@ void TestAlarmPriorities::priorityOf_data()
                                  << "flow" << P::Low;
     QTest::newRow("words in any case") << QStringList{"MFC1 FLOW low"} << "MFC1"
                                        << "flow" << P::Low;
+    QTest::newRow("default sensor HH") << QStringList{} << "GD1"
+                                       << "hh" << P::High;
+    QTest::newRow("default sensor H") << QStringList{} << "GD1"
+                                      << "h" << P::Medium;
+    QTest::newRow("default supply low") << QStringList{} << "P-Ar"
+                                        << "supply-low" << P::Medium;
+    QTest::newRow("default supply empty") << QStringList{} << "P-Ar"
+                                          << "supply-empty" << P::High;
+    QTest::newRow("sensor kind of a line") << QStringList{"GD1 H High", "* LL Low"} << "GD1"
+                                           << "h" << P::High;
+    QTest::newRow("sensor kind for every sensor") << QStringList{"GD1 H High", "* LL Low"}
+                                                  << "P-Ar"
+                                                  << "ll" << P::Low;
     QTest::newRow("link is not configurable") << QStringList{"* link Low"} << "127.0.0.1:6057"
                                               << "link" << P::High;
 }
@@ -73,7 +86,8 @@ void TestAlarmPriorities::unusableLinesAreSkipped_data()
                                << "Skipping ALARM_PRIORITY [MFC1 flow] : needs NAME KIND PRIORITY";
     QTest::newRow("unknown kind")
         << "MFC1 pressure High"
-        << "Skipping ALARM_PRIORITY [MFC1 pressure High] : the kind is flow or answer";
+        << "Skipping ALARM_PRIORITY [MFC1 pressure High] : the kind is flow, answer, hh, h, l, "
+           "ll, bad, supply-low or supply-empty";
     QTest::newRow("unknown priority")
         << "MFC1   flow Urgent"
         << "Skipping ALARM_PRIORITY [MFC1 flow Urgent] : the priority is High, Medium or Low";

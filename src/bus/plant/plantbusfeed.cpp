@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "alarms/sensoralarmtext.h"
 #include "app/messagelog.h"
 #include "bus/busbridge.h"
 #include "plant/plant.h"
@@ -25,6 +26,12 @@ BusAlarmState alarmState(int state)
     }
 }
 
+// "hh", "supply-low", ...: the kinds after NoLink are a sensor's or a source's.
+QString sensorKind(AlarmChange::Kind kind)
+{
+    return SensorAlarmText::kinds().value(kind - AlarmChange::SensorHighHigh);
+}
+
 // The message log's words for each kind.
 QString alarmText(const AlarmChange &change)
 {
@@ -35,9 +42,11 @@ QString alarmText(const AlarmChange &change)
     case AlarmChange::NoAnswer:
         return QStringLiteral("no answer");
     case AlarmChange::NoLink:
+        return QStringLiteral("no link to the server");
+    default:
         break;
     }
-    return QStringLiteral("no link to the server");
+    return SensorAlarmText::text(sensorKind(change.kind), change.numbers);
 }
 
 QString alarmKindKey(AlarmChange::Kind kind)
@@ -48,9 +57,11 @@ QString alarmKindKey(AlarmChange::Kind kind)
     case AlarmChange::NoAnswer:
         return QStringLiteral("no-answer");
     case AlarmChange::NoLink:
+        return QStringLiteral("no-link");
+    default:
         break;
     }
-    return QStringLiteral("no-link");
+    return QStringLiteral("sensor-") + sensorKind(kind);
 }
 
 // The flow behind a gas text: the sum of its amounts.

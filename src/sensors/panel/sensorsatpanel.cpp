@@ -1,6 +1,9 @@
 #include "sensors/panel/sensorsatpanel.h"
 
+#include <optional>
+
 #include <QDockWidget>
+#include <QHash>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScreen>
@@ -22,6 +25,7 @@
 #include "sensors/sensorstate.h"
 #include "sensors/supplyhealth.h"
 #include "sensors/widgets/sensorpanels.h"
+#include "window/alarmmodel.h"
 #include "window/body.h"
 
 namespace {
@@ -50,6 +54,22 @@ QString boxText(const SensorState &state)
     if (word != QLatin1String("OK") && word != QLatin1String("GOOD"))
         text += QLatin1Char(' ') + word;
     return text;
+}
+
+// The words of SensorState's and SupplyHealth's steps.
+std::optional<AlarmModel::Kind> alarmKind(const QString &word)
+{
+    static const QHash<QString, AlarmModel::Kind> kinds{
+        {QStringLiteral("HH"), AlarmModel::SensorHighHigh},
+        {QStringLiteral("H"), AlarmModel::SensorHigh},
+        {QStringLiteral("L"), AlarmModel::SensorLow},
+        {QStringLiteral("LL"), AlarmModel::SensorLowLow},
+        {QStringLiteral("bad"), AlarmModel::SensorBad},
+        {QStringLiteral("answer"), AlarmModel::NoAnswer},
+        {QStringLiteral("supply low"), AlarmModel::SupplyLow},
+        {QStringLiteral("supply empty"), AlarmModel::SupplyEmpty}};
+    const auto found = kinds.constFind(word);
+    return found == kinds.cend() ? std::nullopt : std::optional<AlarmModel::Kind>(*found);
 }
 
 int pollMs(const Config &config)
@@ -81,10 +101,36 @@ SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
         connect(canvas, &GView::draw, this, &SensorsAtPanel::drawBoxes);
         connect(sensorPlant, &SensorPlant::sensorChanged, canvas, qOverload<>(&QWidget::update));
     }
+    connect(sensorPlant, &SensorPlant::alarmStepped, this, &SensorsAtPanel::showAlarm);
     showPanels();
 }
 
 SensorsAtPanel::~SensorsAtPanel() = default;
+
+// Into the operator's list, as the devices' alarms: one per kind and sensor.
+void SensorsAtPanel::showAlarm(const AlarmTransition &step)
+{
+    AlarmModel *list = body->alarmList();
+    const int sensor = description.find(step.source);
+    const SensorDevice *device = sensorPlant->device(sensor);
+    const std::optional<AlarmModel::Kind> kind = alarmKind(step.kind);
+    if (!list || !device || !kind)
+        return;
+    if (step.state == AlarmTransition::Cleared) {
+        list->clear(*kind, device);
+        return;
+    }
+    const SensorState &state = device->state();
+    const QString unit =
+        state.sensor().unit == QLatin1String("-") ? QString() : state.sensor().unit;
+    const QString value = state.value() ? QString::number(*state.value(), 'g', 6) : QString();
+    QStringList numbers{value, unit};
+    if (*kind == AlarmModel::SupplyLow) {
+        const SupplyHealth *supply = sensorPlant->supply(sensor);
+        numbers = {QString::number(qRound(supply && supply->fill() ? *supply->fill() : 0))};
+    }
+    list->raise(*kind, device, step.source, numbers);
+}
 
 void SensorsAtPanel::reportProblems() const
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "alarms/alarmtransition.h"
 #include "sensors/sensordescription.h"
 
 class Body;
@@ -30,6 +31,7 @@ public:
 
 private:
     void reportProblems() const;
+    void showAlarm(const AlarmTransition &step);
     void showPanels();
     void closeValves(const QList<int> &valves) const;
     void drawBoxes(QPainter *painter);
