@@ -1648,6 +1648,10 @@ The logs are written to the working directory.
 <context>
     <name>SensorsAtPanel</name>
     <message>
+        <source>[%1] stays closed: tripped by [%2]. Reset the trip first.</source>
+        <translation>[%1] は [%2] のトリップで閉じたままです。先にトリップを解除してください。</translation>
+    </message>
+    <message>
         <source>Sensors</source>
         <translation>センサー</translation>
     </message>

@@ -102,7 +102,11 @@ void SensorPlant::look(int sensor)
 
 QString SensorPlant::valveName(int valve) const
 {
-    return valve >= 0 && valve < plantDevices.size() ? plantDevices.at(valve).dispName : QString();
+    if (valve < 0 || valve >= plantDevices.size())
+        return QString();
+    // As the valve names itself in the journal: its gas, then its line.
+    const PlantDescription::Device &device = plantDevices.at(valve);
+    return device.gasText + QLatin1Char(' ') + device.dispName;
 }
 
 QString SensorPlant::resetTrip(const QString &sensor, const QString &who)

@@ -51,6 +51,8 @@ public:
     void setCloser(const Closer &closer) { closeValves = closer; }
     // "Er:tripped by [SENSOR]" while a standing trip keeps the valve shut.
     QString openRefusal(int valve) const { return sensorTrips.openRefusal(valve); }
+    // "GAS LINE", as the valve is named in the journal.
+    QString valveName(int valve) const;
     // Whether a "NAME OK" pair of an interlock holds; false for no such sensor.
     bool interlockHolds(const QString &name) const;
 
@@ -70,7 +72,6 @@ signals:
 
 private:
     void look(int sensor);
-    QString valveName(int valve) const;
 
     SensorDescription sensorDescription;
     QList<PlantDescription::Device> plantDevices;

@@ -72,7 +72,7 @@ void TestSensorPanels::tripIsToldAndResetAtThePanel()
     link.send("sens.2>Plumvane.GD1 @GetValue 60");
     QTRY_COMPARE(shown(1), (QStringList{"60 ppm", "Tripped: High-high", "GD1"}));
     QVERIFY(panels->messageBox()->isVisible());
-    QCOMPARE(panels->messageBox()->text(), QString("Trip: [GD1] High-high: closed L2, L1"));
+    QCOMPARE(panels->messageBox()->text(), QString("Trip: [GD1] High-high: closed Ar L2, N2 L1"));
 
     reset->click();
     QCOMPARE(panels->messageBox()->text(),
@@ -87,7 +87,7 @@ void TestSensorPanels::tripIsToldAndResetAtThePanel()
     QCOMPARE(shown(1), (QStringList{"0 ppm", "Normal", "GD1"}));
     QVERIFY(!reset->isEnabled());
     QCOMPARE(messageLogLines("Trip"),
-             QStringList({"Trip: [GD1] HH: closed L2, L1", "Trip reset: [GD1] by Operator"}));
+             QStringList({"Trip: [GD1] HH: closed Ar L2, N2 L1", "Trip reset: [GD1] by Operator"}));
 }
 
 void TestSensorPanels::supplyShowsItsFill()

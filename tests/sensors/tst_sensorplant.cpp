@@ -159,7 +159,7 @@ void TestSensorPlant::leakTripsAndHoldsUntilReset()
     QCOMPARE(closed.size(), 1);
     // Stop-All order: plant positions of VALVE 1, then VALVE 3.
     QCOMPARE(closed.first(), qMakePair(QList<int>{0, 2}, QString("GD1")));
-    QCOMPARE(messageLogLines("Trip:"), QStringList{"Trip: [GD1] HH: closed Ar-Line, O2-Line"});
+    QCOMPARE(messageLogLines("Trip:"), QStringList{"Trip: [GD1] HH: closed Ar Ar-Line, O2 O2-Line"});
     QStringList raised;
     for (const AlarmTransition &step : std::as_const(steps))
         raised << QStringLiteral("%1 %2 %3")
@@ -184,7 +184,7 @@ void TestSensorPlant::silentSensorTrips()
     QCOMPARE(devices.terminate(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(state("P1").stateWord(), QString("NO_ANSWER"), 5000);
     QVERIFY(closed.contains(qMakePair(QList<int>{0}, QString("P1"))));
-    QVERIFY(messageLogLines("Trip:").contains("Trip: [P1] NO_ANSWER: closed Ar-Line"));
+    QVERIFY(messageLogLines("Trip:").contains("Trip: [P1] NO_ANSWER: closed Ar Ar-Line"));
     QCOMPARE(sensors->getSensors(),
              QString("@GetSensors [P1,%1,bar,NO_ANSWER] [GD1,60,ppm,NO_ANSWER] [EXH,1,-,NO_ANSWER]")
                  .arg(QString::number(*state("P1").value(), 'g', 6)));

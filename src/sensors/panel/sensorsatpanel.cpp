@@ -4,6 +4,8 @@
 
 #include <QDockWidget>
 #include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include "diagram/diagrampainter.h"
 #include "diagram/gview.h"
 #include "diagram/sensorbox.h"
+#include "plant/operatoraction.h"
 #include "plant/plant.h"
 #include "sensors/sensordevice.h"
 #include "sensors/sensorplant.h"
@@ -103,6 +106,37 @@ SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
     }
     connect(sensorPlant, &SensorPlant::alarmStepped, this, &SensorsAtPanel::showAlarm);
     showPanels();
+    QPointer<SensorsAtPanel> self(this);
+    body->plantModel()->actions()->addGuard([self](const OperatorAction &action) {
+        return self ? self->tripRefusal(action) : QString();
+    });
+}
+
+// A tripped valve opens for nobody: not at the panel, the diagram or a timer.
+QString SensorsAtPanel::tripRefusal(const OperatorAction &action) const
+{
+    static const QRegularExpression opening(QStringLiteral("^Open \\[(.*)\\]$"));
+    const QRegularExpressionMatch match = opening.match(action.text);
+    if (!match.hasMatch())
+        return QString();
+    const QString valve = match.captured(1);
+    const QList<PlantDescription::Device> &devices = body->plantModel()->description().devices();
+    for (int index = 0; index < devices.size(); ++index) {
+        if (devices.at(index).kind != Valve || sensorPlant->valveName(index) != valve)
+            continue;
+        const QString refusal = sensorPlant->openRefusal(index);
+        if (refusal.isEmpty())
+            return QString();
+        // "Er:tripped by [SENSOR]"
+        const QString sensor = refusal.section(QLatin1Char('['), 1).chopped(1);
+        logMessage(QStringLiteral("Not opening [%1]: tripped by [%2]").arg(valve, sensor));
+        const QString text =
+            tr("[%1] stays closed: tripped by [%2]. Reset the trip first.").arg(valve, sensor);
+        if (action.source == OperatorAction::Panel || action.source == OperatorAction::Diagram)
+            sensorPanels->tell(text);
+        return text;
+    }
+    return QString();
 }
 
 SensorsAtPanel::~SensorsAtPanel() = default;

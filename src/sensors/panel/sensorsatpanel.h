@@ -12,6 +12,7 @@ class QDockWidget;
 class QPainter;
 class SensorPanels;
 class SensorPlant;
+struct OperatorAction;
 
 // The plant's sensors in the running panel: on the link beside the devices,
 // their panels in the window, their boxes in the diagram, their trips closing
@@ -32,6 +33,7 @@ public:
 private:
     void reportProblems() const;
     void showAlarm(const AlarmTransition &step);
+    QString tripRefusal(const OperatorAction &action) const;
     void showPanels();
     void closeValves(const QList<int> &valves) const;
     void drawBoxes(QPainter *painter);

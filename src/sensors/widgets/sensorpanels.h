@@ -30,11 +30,12 @@ public:
     // By sensor position; null for a skipped line.
     SensorPanel *panel(int sensor) const { return panels.value(sensor); }
     QMessageBox *messageBox() const { return box.get(); }
+    // In the box, which does not block the panel.
+    void tell(const QString &text);
 
 private:
     void showSensor(int sensor);
     void resetAsked(const QString &sensor);
-    void tell(const QString &text);
 
     SensorPlant *sensors;
     QList<SensorPanel *> panels;

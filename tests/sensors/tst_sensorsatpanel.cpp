@@ -1,0 +1,140 @@
+#include <QtTest>
+
+#include <memory>
+
+#include <QDockWidget>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "config/config.h"
+#include "devices/avalve.h"
+#include "link/kavix.h"
+#include "messagelog.h"
+#include "plantconfig.h"
+#include "plantrig.h"
+#include "sensors/panel/sensorsatpanel.h"
+#include "sensors/sensordevice.h"
+#include "sensors/sensorplant.h"
+#include "sensors/sensorstate.h"
+#include "sensors/widgets/sensorpanel.h"
+#include "sensors/widgets/sensorpanels.h"
+#include "toolprocess.h"
+#include "window/alarmmodel.h"
+#include "window/body.h"
+
+namespace {
+
+// A gas detector that closes the two Ar sources of tests/data/plant.cfg.
+const char *sensorLines = "DEVICE_POLL 0.2\n"
+                          "SENSOR GD1 sens.1 gas ppm - - 25 50 60 60 5 3\n"
+                          "TRIP GD1 HH 3 1\n";
+
+} // namespace
+
+// The sensors in a running panel on the real server, served by kavix-devices.
+class TestSensorsAtPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void tripClosesAndHoldsUntilReset();
+    void plantWithoutSensorsGetsNothing();
+
+private:
+    bool startPanel(const QString &extra, const QStringList &faults);
+    aValve *valve(int index) const { return static_cast<aValve *>(body->plant().at(index)); }
+    void click(int index) { valve(index)->findChild<QPushButton *>("B")->click(); }
+
+    PlantRig *rig = nullptr;
+    std::unique_ptr<ToolProcess> devices;
+    Body *body = nullptr;
+    SensorsAtPanel *sensors = nullptr;
+};
+
+void TestSensorsAtPanel::init()
+{
+    rig = new PlantRig;
+    QVERIFY(rig->start({"vb1", "mfc1", "mfcs", "sens"}));
+}
+
+void TestSensorsAtPanel::cleanup()
+{
+    devices.reset();
+    delete rig;
+    rig = nullptr;
+    body = nullptr;
+}
+
+bool TestSensorsAtPanel::startPanel(const QString &extra, const QStringList &faults)
+{
+    if (!loadPlantConfig(rig->port(), true, extra))
+        return false;
+    QStringList arguments{"-c", "run.cfg", "--keys", rig->keysDir(), "--lag-ms",
+                          "0",  "--noise", "0",      "--tick-ms",    "40"};
+    for (const QString &fault : faults)
+        arguments << "--fault" << fault;
+    devices = std::make_unique<ToolProcess>();
+    if (!devices->start(KAVIX_DEVICES_PATH, arguments, rig->dir.path()) ||
+        !devices->waitForLine(QRegularExpression("ready: \\d node\\(s\\)"), 10000).hasMatch())
+        return false;
+    body = rig->body = new Body;
+    sensors = new SensorsAtPanel(body, config);
+    return QTest::qWaitFor([this] { return body->link()->isLinked(); }, 5000);
+}
+
+void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
+{
+    QVERIFY(startPanel(sensorLines, {"leak:GD1:60:1.5:2.5"}));
+    const SensorState &gd1 = sensors->sensors()->device(0)->state();
+    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 5000);
+    click(0);
+    click(2);
+    QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn() && valve(2)->isOn(), 5000);
+
+    // The leak: both close, in the plant's order, and the operator is told.
+    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("HH"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!valve(0)->isOn() && !valve(2)->isOn(), 5000);
+    QCOMPARE(messageLogLines("Trip:"), QStringList{"Trip: [GD1] HH: closed Ar L1, Ar L3"});
+    const QString log = devices->output();
+    QVERIFY2(log.indexOf("vb1 ChOff ch1") >= 0 &&
+                 log.indexOf("vb1 ChOff ch1") < log.indexOf("vb1 ChOff ch3"),
+             qPrintable(log));
+    QMessageBox *box = sensors->panels()->messageBox();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QString("Trip: [GD1] High-high: closed Ar L1, Ar L3"));
+    QVERIFY(body->alarmList()->rowCount() > 0);
+
+    // Nobody opens a tripped valve, and the trip stays while the leak does.
+    click(0);
+    QCOMPARE(box->text(), QString("[Ar L1] stays closed: tripped by [GD1]. Reset the trip first."));
+    QVERIFY(messageLogLines("Not opening").contains("Not opening [Ar L1]: tripped by [GD1]"));
+    QTest::qWait(300);
+    QVERIFY(!valve(0)->isOn());
+    auto *reset = sensors->panels()->panel(0)->findChild<QPushButton *>();
+    QVERIFY(reset->isEnabled());
+    reset->click();
+    QCOMPARE(box->text(), QString("The trip of [GD1] stays while it reads High-high."));
+
+    // The leak over, the operator resets the trip and the valve opens again.
+    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 6000);
+    reset->click();
+    QCOMPARE(messageLogLines("Trip reset"), QStringList{"Trip reset: [GD1] by Operator"});
+    QVERIFY(!reset->isEnabled());
+    click(0);
+    QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn(), 5000);
+}
+
+void TestSensorsAtPanel::plantWithoutSensorsGetsNothing()
+{
+    QVERIFY(startPanel("DEVICE_POLL 0.2\n", {}));
+    QVERIFY(sensors->sensors()->isEmpty());
+    QVERIFY(!sensors->dock());
+    QVERIFY(body->findChildren<QDockWidget *>().isEmpty());
+    click(0);
+    QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn(), 5000);
+}
+
+QTEST_MAIN(TestSensorsAtPanel)
+#include "tst_sensorsatpanel.moc"
