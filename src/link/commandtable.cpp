@@ -17,5 +17,7 @@ const CommandEntry commandTable[] = {
     {QStringLiteral("_ChangedSettingValue"), ChangedSettingValueEvent},
     {QStringLiteral("GetAlarms"), GetAlarmsCmd},
     {QStringLiteral("AckAlarm"), AckAlarmCmd},
+    {QStringLiteral("GetSensors"), GetSensorsCmd},
+    {QStringLiteral("ResetTrip"), ResetTripCmd},
     {QString(), NoCommand},
 };

@@ -25,6 +25,8 @@ enum CommandId {
     ChangedSettingValueEvent,
     GetAlarmsCmd,
     AckAlarmCmd,
+    GetSensorsCmd,
+    ResetTripCmd,
     NoCommand
 };
 

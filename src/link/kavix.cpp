@@ -384,6 +384,12 @@ void Kavix::dispatch(const SMsg &msg)
     case MessageRoute::AskAckAlarm:
         emit askAckAlarm(msg);
         return;
+    case MessageRoute::AskGetSensors:
+        emit askGetSensors(msg);
+        return;
+    case MessageRoute::AskResetTrip:
+        emit askResetTrip(msg);
+        return;
     case MessageRoute::AnsIsOn:
         emit AnsIsOn(msg);
         return;

@@ -96,6 +96,8 @@ signals:
     void AskIsBusy(const SMsg &msg);
     void askGetAlarms(const SMsg &msg);
     void askAckAlarm(const SMsg &msg);
+    void askGetSensors(const SMsg &msg);
+    void askResetTrip(const SMsg &msg);
     void AnsIsOn(const SMsg &msg);
     void AnsGetValue(const SMsg &msg);
     void AnsGetSettingValue(const SMsg &msg);

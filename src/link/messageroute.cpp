@@ -26,6 +26,10 @@ MessageRoute commandRoute(int cmdId)
         return MessageRoute::AskGetAlarms;
     case AckAlarmCmd:
         return MessageRoute::AskAckAlarm;
+    case GetSensorsCmd:
+        return MessageRoute::AskGetSensors;
+    case ResetTripCmd:
+        return MessageRoute::AskResetTrip;
     default:
         return MessageRoute::UnknownCommand;
     }

@@ -14,6 +14,8 @@ enum class MessageRoute {
     AskIsBusy,
     AskGetAlarms,
     AskAckAlarm,
+    AskGetSensors,
+    AskResetTrip,
     AnsIsOn,
     AnsGetValue,
     AnsGetSettingValue,

@@ -12,6 +12,7 @@
 #include "messagelog.h"
 #include "plantconfig.h"
 #include "plantrig.h"
+#include "testnode.h"
 #include "sensors/panel/sensorsatpanel.h"
 #include "sensors/sensordevice.h"
 #include "sensors/sensorplant.h"
@@ -46,6 +47,7 @@ private:
     bool startPanel(const QString &extra, const QStringList &faults);
     aValve *valve(int index) const { return static_cast<aValve *>(body->plant().at(index)); }
     void click(int index) { valve(index)->findChild<QPushButton *>("B")->click(); }
+    QString ask(const QString &request) { return rig->nodes["term1"]->ask("term1>" + request); }
 
     PlantRig *rig = nullptr;
     std::unique_ptr<ToolProcess> devices;
@@ -56,7 +58,8 @@ private:
 void TestSensorsAtPanel::init()
 {
     rig = new PlantRig;
-    QVERIFY(rig->start({"vb1", "mfc1", "mfcs", "sens"}));
+    QVERIFY(rig->start({"vb1", "mfc1", "mfcs", "sens", "term1"}));
+    QVERIFY(rig->startNode("term1"));
 }
 
 void TestSensorsAtPanel::cleanup()
@@ -97,10 +100,13 @@ void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
     QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("HH"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!valve(0)->isOn() && !valve(2)->isOn(), 5000);
     QCOMPARE(messageLogLines("Trip:"), QStringList{"Trip: [GD1] HH: closed Ar L1, Ar L3"});
-    const QString log = devices->output();
-    QVERIFY2(log.indexOf("vb1 ChOff ch1") >= 0 &&
-                 log.indexOf("vb1 ChOff ch1") < log.indexOf("vb1 ChOff ch3"),
-             qPrintable(log));
+    // The simulator's log has the channels switched off, in the order asked.
+    const auto closedInOrder = [this] {
+        const QString log = devices->output();
+        const qsizetype first = log.indexOf("vb1 ChOff ch1");
+        return first >= 0 && first < log.indexOf("vb1 ChOff ch3");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(closedInOrder(), 5000);
     QMessageBox *box = sensors->panels()->messageBox();
     QVERIFY(box->isVisible());
     QCOMPARE(box->text(), QString("Trip: [GD1] High-high: closed Ar L1, Ar L3"));
@@ -116,12 +122,16 @@ void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
     QVERIFY(reset->isEnabled());
     reset->click();
     QCOMPARE(box->text(), QString("The trip of [GD1] stays while it reads High-high."));
+    QCOMPARE(ask("Plumvane.CH1 ResetTrip GD1"), QString("Plumvane.CH1>term1 Er:[GD1] is still HH"));
+    QCOMPARE(ask("Plumvane GetSensors"), QString("Plumvane>term1 @GetSensors [GD1,60,ppm,HH]"));
 
-    // The leak over, the operator resets the trip and the valve opens again.
+    // The leak over, a client resets the trip and the valve opens again.
     QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 6000);
-    reset->click();
-    QCOMPARE(messageLogLines("Trip reset"), QStringList{"Trip reset: [GD1] by Operator"});
-    QVERIFY(!reset->isEnabled());
+    QCOMPARE(ask("Plumvane.SRC ResetTrip GD1"), QString("Plumvane.SRC>term1 Ok:"));
+    QCOMPARE(messageLogLines("Trip reset"), QStringList{"Trip reset: [GD1] by term1"});
+    QVERIFY(messageLogLines("Request from term1")
+                .contains("Request from term1 to SRC: ResetTrip GD1 -> Ok:"));
+    QTRY_VERIFY(!reset->isEnabled());
     click(0);
     QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn(), 5000);
 }
@@ -132,6 +142,7 @@ void TestSensorsAtPanel::plantWithoutSensorsGetsNothing()
     QVERIFY(sensors->sensors()->isEmpty());
     QVERIFY(!sensors->dock());
     QVERIFY(body->findChildren<QDockWidget *>().isEmpty());
+    QCOMPARE(ask("Plumvane GetSensors"), QString("Plumvane>term1 @GetSensors"));
     click(0);
     QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn(), 5000);
 }

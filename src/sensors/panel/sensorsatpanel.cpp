@@ -21,6 +21,8 @@
 #include "diagram/diagrampainter.h"
 #include "diagram/gview.h"
 #include "diagram/sensorbox.h"
+#include "link/kavix.h"
+#include "link/smsg.h"
 #include "plant/operatoraction.h"
 #include "plant/plant.h"
 #include "sensors/sensordevice.h"
@@ -91,6 +93,7 @@ SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
     reportProblems();
     sensorPlant = new SensorPlant(description, body->plantModel()->description(), body->link(),
                                   AlarmClock::system(), this);
+    answerRequests();
     if (sensorPlant->isEmpty())
         return;
     sensorPlant->setPollInterval(pollMs(config));
@@ -164,6 +167,21 @@ void SensorsAtPanel::showAlarm(const AlarmTransition &step)
         numbers = {QString::number(qRound(supply && supply->fill() ? *supply->fill() : 0))};
     }
     list->raise(*kind, device, step.source, numbers);
+}
+
+// At the panel's node or any of its channels, as every client's requests.
+void SensorsAtPanel::answerRequests()
+{
+    Kavix *link = body->link();
+    if (!link)
+        return;
+    connect(link, &Kavix::askGetSensors, this,
+            [this, link](const SMsg &msg) { link->reply(msg, sensorPlant->getSensors()); });
+    connect(link, &Kavix::askResetTrip, this, [this, link](const SMsg &msg) {
+        const QString answer = sensorPlant->resetTripRequest(msg);
+        body->plantModel()->actions()->journalRequest(msg, answer);
+        link->reply(msg, answer);
+    });
 }
 
 void SensorsAtPanel::reportProblems() const

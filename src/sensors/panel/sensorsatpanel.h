@@ -31,6 +31,7 @@ public:
     QDockWidget *dock() const { return panelDock; }
 
 private:
+    void answerRequests();
     void reportProblems() const;
     void showAlarm(const AlarmTransition &step);
     QString tripRefusal(const OperatorAction &action) const;
