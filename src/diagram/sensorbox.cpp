@@ -44,8 +44,10 @@ void SensorBox::paint(QPainter *painter, ChCoord &coord, const Look &look)
     const double corner = qMin(rect.width(), rect.height()) / 4;
     painter->drawRoundedRect(rect, corner, corner);
     painter->setPen(look.tone == Calm ? QColor(Qt::black) : colorOf(look.tone));
-    coord.drawFittedText(painter, rect.adjusted(2, 2, -2, -2), QFont(), Qt::AlignCenter, 1,
-                         look.name + QLatin1Char('\n') + look.text);
+    // A flat box reads best on one line.
+    const QChar between = rect.width() > 3 * rect.height() ? QLatin1Char(' ') : QLatin1Char('\n');
+    coord.drawFittedText(painter, rect.adjusted(2, 1, -2, -1), QFont(), Qt::AlignCenter, 1,
+                         look.name + between + look.text);
     painter->restore();
 }
 

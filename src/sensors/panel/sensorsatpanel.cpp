@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include "alarms/alarmclock.h"
 #include "app/logmessage.h"
@@ -109,10 +110,25 @@ SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
     }
     connect(sensorPlant, &SensorPlant::alarmStepped, this, &SensorsAtPanel::showAlarm);
     showPanels();
+    connect(body->plantModel(), &Plant::deviceChanged, this, &SensorsAtPanel::keepTripped);
     QPointer<SensorsAtPanel> self(this);
     body->plantModel()->actions()->addGuard([self](const OperatorAction &action) {
         return self ? self->tripRefusal(action) : QString();
     });
+}
+
+// Whatever way a tripped valve was opened, it closes again at once.
+void SensorsAtPanel::keepTripped(const DeviceChange &change)
+{
+    if (change.what != DeviceChange::On || change.after == 0 || change.before != 0)
+        return;
+    const QString refusal = sensorPlant->openRefusal(change.device);
+    if (refusal.isEmpty())
+        return;
+    const QString sensor = refusal.section(QLatin1Char('['), 1).chopped(1);
+    logMessage(QStringLiteral("Trip: [%1] opened, closed again: tripped by [%2]")
+                   .arg(sensorPlant->valveName(change.device), sensor));
+    QTimer::singleShot(0, this, [this, valve = change.device] { closeValves({valve}); });
 }
 
 // A tripped valve opens for nobody: not at the panel, the diagram or a timer.

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "alarms/alarmtransition.h"
+#include "plant/devicechange.h"
 #include "sensors/sensordescription.h"
 
 class Body;
@@ -34,6 +35,7 @@ private:
     void answerRequests();
     void reportProblems() const;
     void showAlarm(const AlarmTransition &step);
+    void keepTripped(const DeviceChange &change);
     QString tripRefusal(const OperatorAction &action) const;
     void showPanels();
     void closeValves(const QList<int> &valves) const;
