@@ -16,8 +16,6 @@
 #include "alarms/alarmclock.h"
 #include "app/logmessage.h"
 #include "config/config.h"
-#include "devices/anode.h"
-#include "devices/avalve.h"
 #include "diagram/chcoord.h"
 #include "diagram/diagrampainter.h"
 #include "diagram/gview.h"
@@ -26,6 +24,7 @@
 #include "link/smsg.h"
 #include "plant/operatoraction.h"
 #include "plant/plant.h"
+#include "plant/valvedevice.h"
 #include "sensors/sensordevice.h"
 #include "sensors/sensorplant.h"
 #include "sensors/sensorstate.h"
@@ -232,10 +231,8 @@ void SensorsAtPanel::showPanels()
 // opens by itself afterwards.
 void SensorsAtPanel::closeValves(const QList<int> &valves) const
 {
-    const QList<aNode *> &devices = body->plant();
     for (const int index : valves) {
-        aValve *valve =
-            index >= 0 && index < devices.size() ? devices.at(index)->asValve() : nullptr;
+        auto *valve = qobject_cast<ValveDevice *>(body->plantModel()->device(index));
         if (!valve)
             continue;
         valve->vClose();
