@@ -1065,6 +1065,10 @@ Run the demo plant, or open a configuration file?</source>
 <context>
     <name>QObject</name>
     <message>
+        <source>the sensor [%1] reading OK</source>
+        <translation>センサー [%1] が正常</translation>
+    </message>
+    <message>
         <source>flowing gas through the valve [%1]</source>
         <translation>バルブ[%1]にガスが流れている</translation>
     </message>

@@ -9,6 +9,7 @@
 #include "config/itemline.h"
 #include "config/strictnumber.h"
 #include "plant/plantdescription.h"
+#include "plant/sensordescription.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ ConfigProblems ConfigProblems::of(const Config &config, const PlantDescription &
     found.findUnknownKeywords(config);
     found.findBadNumbers(config);
     found.findPlantSkips(plant);
+    found.findSensorSkips(config, plant);
     found.putInReadingOrder(config);
     return found;
 }
@@ -232,6 +234,22 @@ void ConfigProblems::findPlantSkips(const PlantDescription &plant)
                     .arg(group.line.text.simplified(), words.at(i)));
         }
     }
+}
+
+// The sensors' lines, which the sensors' part of the panel logs as it skips them.
+void ConfigProblems::findSensorSkips(const Config &config, const PlantDescription &plant)
+{
+    const SensorDescription sensors = SensorDescription::fromConfig(config, plant);
+    const auto note = [this](const QString &keyword, const PlantDescription::Line &line) {
+        if (!line.skipped.isEmpty())
+            add(line.at.file, line.at.line, skipText(keyword, line), true);
+    };
+    for (const SensorDescription::Sensor &sensor : sensors.sensors())
+        note(QStringLiteral("SENSOR"), sensor.line);
+    for (const SensorDescription::Trip &trip : sensors.trips())
+        note(QStringLiteral("TRIP"), trip.line);
+    for (const SensorDescription::Supply &supply : sensors.supplies())
+        note(QStringLiteral("SUPPLY"), supply.line);
 }
 
 // File by file as reading met them, line by line within a file.

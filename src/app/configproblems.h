@@ -40,6 +40,7 @@ private:
     void findUnknownKeywords(const Config &config);
     void findBadNumbers(const Config &config);
     void findPlantSkips(const PlantDescription &plant);
+    void findSensorSkips(const Config &config, const PlantDescription &plant);
     void putInReadingOrder(const Config &config);
 
     QList<Problem> problems;

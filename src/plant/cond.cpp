@@ -8,6 +8,11 @@
 
 bool Cond::holds() const
 {
+    if (!node) {
+        const bool ok = sensorOk && sensorOk();
+        qDebug() << "Sensor" << sensor << ok;
+        return ok;
+    }
     const bool found = node->isFlowing();
     qCDebug(deviceTrace) << describeDevice(node) << found << flowing;
     return found == flowing;

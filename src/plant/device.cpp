@@ -327,6 +327,11 @@ QString Device::channelKey(const QString &node, const QString &channel)
     return node + QLatin1Char('\n') + channel;
 }
 
+QString Device::openVeto() const
+{
+    return plant ? plant->openVeto(plantIndex) : QString();
+}
+
 QString Device::answerSetNewGas(const QStringList &params)
 {
     if (params.size() < 2)
@@ -345,6 +350,8 @@ QString Device::answerSetNewGas(const QStringList &params)
     route.flow = value.toDouble();
     for (Device *n : std::as_const(path))
         n->takeRoute(route);
+    if (route.refused && !route.refusal.isEmpty())
+        return route.refusal;
     if (route.refused)
         return QStringLiteral("Er:the valve [%1] refused").arg(route.refusedBy);
     return QStringLiteral("Ok: %1").arg(route.limited ? general(route.flow) : value);

@@ -42,8 +42,9 @@ public:
         double flow = 0;
         bool limited = false;
         bool refused = false;
-        // The first valve that refused.
+        // The first valve that refused, and its own answer when it has one.
         QString refusedBy;
+        QString refusal;
     };
 
     virtual QString typeName() const { return QStringLiteral("Node"); }
@@ -166,6 +167,8 @@ protected:
     virtual void sendStateQueries() {}
     // A poll is about to send them.
     virtual void polled() {}
+    // Why the plant does not let this device open now; empty when it may.
+    QString openVeto() const;
 
 private:
     friend class PlantGraph;

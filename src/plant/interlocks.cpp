@@ -13,10 +13,14 @@ QString describeDevice(Device *n)
 QString groupLogText(const CondGroup &g)
 {
     QString text;
-    for (const Cond *c : g)
-        text += QStringLiteral("[%1]:[%2], ")
-                    .arg(describeDevice(c->node),
-                         c->flowing ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const Cond *c : g) {
+        if (!c->node)
+            text += QStringLiteral("[Sensor %1]:[OK], ").arg(c->sensor);
+        else
+            text += QStringLiteral("[%1]:[%2], ")
+                        .arg(describeDevice(c->node),
+                             c->flowing ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     return text;
 }
 
@@ -27,6 +31,11 @@ QString groupText(const CondGroup &g)
         if (i > 0)
             text += QCoreApplication::translate("QObject", " and ");
         const Cond *c = g.at(i);
+        if (!c->node) {
+            text +=
+                QCoreApplication::translate("QObject", "the sensor [%1] reading OK").arg(c->sensor);
+            continue;
+        }
         text +=
             (c->flowing
                  ? QCoreApplication::translate("QObject", "flowing gas through the valve [%1]")

@@ -91,3 +91,17 @@ void Plant::apply(DeviceStatus &state, const DeviceChange &change)
         break;
     }
 }
+
+void Plant::addOpenVeto(const OpenVeto &veto)
+{
+    openVetoes << veto;
+}
+
+QString Plant::openVeto(int device) const
+{
+    for (const OpenVeto &veto : openVetoes) {
+        if (const QString refusal = veto(device); !refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include "plant/alarmchange.h"
 #include "plant/devicechange.h"
@@ -39,6 +42,11 @@ public:
     void adopt(Device *device);
     // Every adopted device reports to the plant from now on.
     void attachDevices();
+    // Asked before a valve opens, whichever way: the answer that refuses it
+    // ("Er:..."), or an empty text.
+    using OpenVeto = std::function<QString(int device)>;
+    void addOpenVeto(const OpenVeto &veto);
+    QString openVeto(int device) const;
     // Every action on the plant goes through here.
     OperatorActions *actions() { return &operatorActions; }
     // Every request of another client, from the link or another entry.
@@ -62,5 +70,6 @@ private:
     OperatorActions operatorActions;
     RequestRouter router;
     QList<DeviceStatus> states;
+    QList<OpenVeto> openVetoes;
     QList<Device *> deviceObjects;
 };

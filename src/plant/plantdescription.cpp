@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/itemline.h"
+#include "config/strictnumber.h"
 #include "plant/deviceref.h"
 
 namespace {
@@ -30,7 +31,7 @@ QStringList splitWords(const QString &text)
 
 QStringList splitWordsBeforeHash(const QString &text)
 {
-    return splitWords(text.left(text.indexOf(QLatin1Char('#'))));
+    return PlantDescription::wordsBeforeHash(text);
 }
 
 // What a kind word other than the three gives: it matches no device.
@@ -39,11 +40,6 @@ const int noKind = 3;
 QString noDevice(const QString &kind, const QString &number)
 {
     return QStringLiteral("no device %1 %2").arg(kind, number);
-}
-
-PlantDescription::Line lineOf(const Config::Line &line)
-{
-    return {{line.file, line.number}, line.rest, QString()};
 }
 
 const char *sectionOf(NodeType kind)
@@ -213,7 +209,7 @@ void PlantDescription::readConditions(const Config &config, bool opening)
 {
     const QString key = opening ? QStringLiteral("COND_TO_OPEN") : QStringLiteral("COND_TO_CLOSE");
     for (const Config::Line &line : config.lines(key)) {
-        ConditionGroup group{lineOf(line), opening, -1, {}};
+        ConditionGroup group{lineOf(line), opening, -1, {}, {}};
         const QStringList words = splitWordsBeforeHash(line.rest);
         if (words.size() < 3) {
             group.line.skipped = QStringLiteral("fewer than three words");
@@ -228,6 +224,12 @@ void PlantDescription::readConditions(const Config &config, bool opening)
             continue;
         }
         for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
+            // A sensor's name is never a plain number, and a device's state never OK.
+            if (opening && !strictNumber(words[k]) &&
+                words[k + 1].toUpper() == QLatin1String("OK")) {
+                group.sensors << words[k];
+                continue;
+            }
             const int device = findValveSetting(words[k], opening, missing);
             if (device < 0) {
                 group.line.skipped = missing + QStringLiteral(": the conditions from there on");
@@ -275,4 +277,14 @@ QList<PlantDescription::Line> PlantDescription::skippedLines() const
     for (const Channel &channel : channelList)
         note(channel.line);
     return skipped;
+}
+
+PlantDescription::Line PlantDescription::lineOf(const Config::Line &line)
+{
+    return {{line.file, line.number}, line.rest, QString()};
+}
+
+QStringList PlantDescription::wordsBeforeHash(const QString &text)
+{
+    return splitWords(text.left(text.indexOf(QLatin1Char('#'))));
 }

@@ -3,10 +3,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include "config/config.h"
 #include "plant/nodetype.h"
-
-class Config;
 
 // The plant as the configuration describes it, read once: every device,
 // link, channel name, exclusive group, interlock and timed action, each with
@@ -92,6 +92,8 @@ public:
         bool opening = true;
         int target = -1;
         QList<Condition> conditions;
+        // The "NAME OK" pairs of a COND_TO_OPEN line: sensors, checked by them.
+        QStringList sensors;
     };
 
     struct Timing
@@ -103,6 +105,10 @@ public:
     };
 
     static PlantDescription fromConfig(const Config &config);
+    // What the plant's other readers of lines share (the sensors' lines).
+    static Line lineOf(const Config::Line &line);
+    // The words of a settings line up to its comment; quotes mean nothing there.
+    static QStringList wordsBeforeHash(const QString &text);
 
     const QList<Device> &devices() const { return deviceList; }
     const QList<Link> &links() const { return linkList; }

@@ -49,6 +49,7 @@ void ValveDevice::takeRoute(Route &route)
     if (!actionAllowed && !route.refused) {
         route.refused = true;
         route.refusedBy = dispName;
+        route.refusal = route.open ? vetoed : QString();
     }
 }
 
@@ -136,6 +137,12 @@ void ValveDevice::vOpen(bool f)
 {
     if (!f) {
         vClose();
+        return;
+    }
+    vetoed = openVeto();
+    if (!vetoed.isEmpty()) {
+        logMessage(QStringLiteral("Not opening [%1]: %2").arg(dispName, vetoed));
+        actionAllowed = false;
         return;
     }
     QString refusal;

@@ -70,6 +70,8 @@ private:
     void showBlankTimeToClose();
 
     bool actionAllowed = true;
+    // Why the plant refused the last opening before its interlocks were asked.
+    QString vetoed;
     // A timed action that fell due while there was no link.
     Timed waitingForLink = Timed::None;
 };

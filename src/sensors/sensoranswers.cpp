@@ -1,7 +1,7 @@
 #include "sensors/sensoranswers.h"
 
 #include "config/strictnumber.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 #include "sensors/sensorstate.h"
 
 QString SensorAnswers::getSensors(const QList<const SensorState *> &states)

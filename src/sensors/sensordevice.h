@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "alarms/alarmtransition.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 #include "sensors/sensorstate.h"
 
 class AlarmClock;

@@ -11,7 +11,7 @@
 
 #include "alarms/alarmtransition.h"
 #include "link/clientlist.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 #include "sensors/sensortrips.h"
 
 class AlarmClock;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 class SensorState;
 

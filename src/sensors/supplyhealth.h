@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "alarms/alarmtransition.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 class AlarmClock;
 

@@ -71,6 +71,12 @@ void TestConfigProblems::mistakes_data()
         << "DISP_WIDTH 2OO" << at3("Doubting DISP_WIDTH [2OO] : \"2OO\" is not a number");
     QTest::newRow("missing include")
         << "INCLUDE gone.cfg" << at3("Can't include config file : gone.cfg");
+    QTest::newRow("sensor with falling limits")
+        << "SENSOR GD1 gd gas ppm - - 50 25 1 1 1 1"
+        << at3("Skipping SENSOR [GD1 gd gas ppm - - 50 25 1 1 1 1] : the limits do not rise: "
+               "HIGH_LIMIT 25");
+    QTest::newRow("trip of a missing sensor")
+        << "TRIP GD9 HH 1" << at3("Skipping TRIP [GD9 HH 1] : no sensor GD9");
     QTest::newRow("link to a missing device")
         << "CONNECT VALVE 1 MFC 9" << at3("Skipping CONNECT [VALVE 1 MFC 9] : no device MFC 9");
     QTest::newRow("channel of a missing device")

@@ -15,6 +15,7 @@ private slots:
     void skippedLines_data();
     void skippedLines();
     void conditionsSeeOnlyValves();
+    void openingConditionsNameSensors();
 
 private:
     PlantDescription describe(const QByteArray &text);
@@ -140,6 +141,26 @@ void TestPlantDescription::conditionsSeeOnlyValves()
     QCOMPARE(plant.timings().size(), 1);
     QCOMPARE(plant.timings()[0].valve, 0);
     QCOMPARE(plant.timings()[0].minutes, 1.5);
+}
+
+// "NAME OK" stands beside the valves' pairs of an opening line; the sensors
+// are the sensors' to check. A closing line knows no sensor.
+void TestPlantDescription::openingConditionsNameSensors()
+{
+    const PlantDescription plant = describe("VALVE 1 \"0 0 1 1\" Ar 1 L vb ch1 1 1 1 1\n"
+                                            "VALVE 3 \"0 0 1 1\" Ar 1 L vb ch3 1 1 1 1\n"
+                                            "COND_TO_OPEN 3 EXH OK 1 ON GD1 ok\n"
+                                            "COND_TO_CLOSE 3 EXH OK\n");
+    QCOMPARE(plant.conditions().size(), 2);
+    const PlantDescription::ConditionGroup &opening = plant.conditions()[0];
+    QCOMPARE(opening.target, 1);
+    QCOMPARE(opening.sensors, QStringList({"EXH", "GD1"}));
+    QCOMPARE(opening.conditions.size(), 1);
+    QCOMPARE(opening.conditions[0].device, 0);
+    QVERIFY(opening.line.skipped.isEmpty());
+    const PlantDescription::ConditionGroup &closing = plant.conditions()[1];
+    QVERIFY(closing.sensors.isEmpty());
+    QVERIFY(!closing.line.skipped.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPlantDescription)

@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 #include "plant/plantdescription.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 // A plant written to a file and read as the panel reads it.
 struct SensorFixture

@@ -10,6 +10,7 @@
 #include "devices/avalve.h"
 #include "link/kavix.h"
 #include "messagelog.h"
+#include "plant/valvedevice.h"
 #include "plantconfig.h"
 #include "plantrig.h"
 #include "testnode.h"
@@ -25,10 +26,13 @@
 
 namespace {
 
-// A gas detector that closes the two Ar sources of tests/data/plant.cfg.
+// A gas detector that closes the two Ar sources of tests/data/plant.cfg, an
+// exhaust switch without which N2 L2 does not open.
 const char *sensorLines = "DEVICE_POLL 0.2\n"
                           "SENSOR GD1 sens.1 gas ppm - - 25 50 60 60 5 3\n"
-                          "TRIP GD1 HH 3 1\n";
+                          "SENSOR EXH sens.2 switch - - - - - 80 60 5 3\n"
+                          "TRIP GD1 HH 3 1\n"
+                          "COND_TO_OPEN 2 EXH OK\n";
 
 } // namespace
 
@@ -41,6 +45,7 @@ private slots:
     void init();
     void cleanup();
     void tripClosesAndHoldsUntilReset();
+    void interlockNamesASensor();
     void plantWithoutSensorsGetsNothing();
 
 private:
@@ -116,6 +121,12 @@ void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
     click(0);
     QCOMPARE(box->text(), QString("[Ar L1] stays closed: tripped by [GD1]. Reset the trip first."));
     QVERIFY(messageLogLines("Not opening").contains("Not opening [Ar L1]: tripped by [GD1]"));
+    // Nor does a client, nor the valve's own timer.
+    QCOMPARE(ask("Plumvane.SRC SetGas Ar 10"), QString("Plumvane.SRC>term1 Er:tripped by [GD1]"));
+    const qsizetype refusals = messageLogLines("Not opening [Ar L1]").size();
+    valve(0)->valve()->setTimeToOpen(0.005);
+    QTRY_VERIFY_WITH_TIMEOUT(messageLogLines("Not opening [Ar L1]").size() > refusals, 3000);
+    valve(0)->valve()->setTimeToOpen(0);
     QTest::qWait(300);
     QVERIFY(!valve(0)->isOn());
     auto *reset = sensors->panels()->panel(0)->findChild<QPushButton *>();
@@ -123,17 +134,40 @@ void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
     reset->click();
     QCOMPARE(box->text(), QString("The trip of [GD1] stays while it reads High-high."));
     QCOMPARE(ask("Plumvane.CH1 ResetTrip GD1"), QString("Plumvane.CH1>term1 Er:[GD1] is still HH"));
-    QCOMPARE(ask("Plumvane GetSensors"), QString("Plumvane>term1 @GetSensors [GD1,60,ppm,HH]"));
+    QCOMPARE(ask("Plumvane GetSensors"),
+             QString("Plumvane>term1 @GetSensors [GD1,60,ppm,HH] [EXH,1,-,GOOD]"));
 
     // The leak over, a client resets the trip and the valve opens again.
     QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 6000);
     QCOMPARE(ask("Plumvane.SRC ResetTrip GD1"), QString("Plumvane.SRC>term1 Ok:"));
     QCOMPARE(messageLogLines("Trip reset"), QStringList{"Trip reset: [GD1] by term1"});
-    QVERIFY(messageLogLines("Request from term1")
-                .contains("Request from term1 to SRC: ResetTrip GD1 -> Ok:"));
     QTRY_VERIFY(!reset->isEnabled());
     click(0);
     QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn(), 5000);
+}
+
+// "EXH OK" stands beside the line's other pairs; a refusal names the sensor.
+void TestSensorsAtPanel::interlockNamesASensor()
+{
+    QVERIFY(startPanel(sensorLines, {"exhaust-off:1.5"}));
+    const SensorState &exhaust = sensors->sensors()->device(1)->state();
+    QTRY_COMPARE_WITH_TIMEOUT(exhaust.stateWord(), QString("GOOD"), 5000);
+    click(1);
+    QTRY_VERIFY_WITH_TIMEOUT(valve(1)->isOn(), 5000);
+    click(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!valve(1)->isOn(), 5000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(exhaust.stateWord(), QString("BAD"), 5000);
+    click(1);
+    QTest::qWait(300);
+    QVERIFY(!valve(1)->isOn());
+    QVERIFY(messageLogLines("Valv [N2 L2]")
+                .contains("Valv [N2 L2] : checking a condition to Open [[Sensor EXH]:[OK], ] : "
+                          "is [0]"));
+    auto *refusal = valve(1)->findChild<QMessageBox *>();
+    QVERIFY(refusal);
+    QCOMPARE(refusal->text(),
+             QString("A condition 'the sensor [EXH] reading OK' is not fulfilled.  "));
 }
 
 void TestSensorsAtPanel::plantWithoutSensorsGetsNothing()

@@ -11,7 +11,7 @@
 #include "kavixdevices/sensorsimulation.h"
 #include "kavixdevices/signalwatcher.h"
 #include "plant/plantdescription.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 namespace {
 

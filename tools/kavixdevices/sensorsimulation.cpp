@@ -11,7 +11,7 @@
 #include "kavixdevices/simulatedsensor.h"
 #include "kavixdevices/valveblock.h"
 #include "plant/plantdescription.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include "diagram/sensorbox.h"
 #include "link/kavix.h"
 #include "link/smsg.h"
+#include "plant/cond.h"
+#include "plant/device.h"
 #include "plant/operatoraction.h"
 #include "plant/plant.h"
 #include "plant/valvedevice.h"
@@ -94,8 +96,11 @@ SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
     sensorPlant = new SensorPlant(description, body->plantModel()->description(), body->link(),
                                   AlarmClock::system(), this);
     answerRequests();
+    addInterlocks();
     if (sensorPlant->isEmpty())
         return;
+    body->plantModel()->addOpenVeto(
+        [plant = sensorPlant](int device) { return plant->openRefusal(device); });
     sensorPlant->setPollInterval(pollMs(config));
     sensorPlant->setCloser(
         [this](const QList<int> &valves, const QString &) { closeValves(valves); });
@@ -199,10 +204,36 @@ void SensorsAtPanel::answerRequests()
     });
 }
 
+// "NAME OK" pairs join their line's group of the valve: the k-th opening
+// group of a valve is its k-th COND_TO_OPEN line. A name no sensor has never
+// holds.
+void SensorsAtPanel::addInterlocks()
+{
+    Plant *plant = body->plantModel();
+    QHash<int, int> groupsSeen;
+    for (const PlantDescription::ConditionGroup &group : plant->description().conditions()) {
+        if (!group.opening || group.target < 0)
+            continue;
+        const int k = groupsSeen[group.target]++;
+        Device *valve = plant->device(group.target);
+        if (group.sensors.isEmpty() || !valve || k >= valve->condToOpen.size())
+            continue;
+        for (const QString &name : group.sensors) {
+            if (description.find(name) < 0)
+                logMessage(
+                    QStringLiteral("Doubting COND_TO_OPEN [%1] : no sensor %2: it never holds")
+                        .arg(group.line.text.simplified(), name));
+            interlocks.push_back(std::make_unique<Cond>(
+                name, [sensors = sensorPlant, name] { return sensors->interlockHolds(name); }));
+            valve->condToOpen[k] << interlocks.back().get();
+        }
+    }
+}
+
 void SensorsAtPanel::reportProblems() const
 {
     for (const QString &problem : description.problems())
-        logMessage(problem.section(QStringLiteral(": "), 1));
+        logMessage(problem.section(QStringLiteral(": "), 1, -1));
 }
 
 void SensorsAtPanel::showPanels()

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include <QObject>
 
 #include "alarms/alarmtransition.h"
 #include "plant/devicechange.h"
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 class Body;
 class ChCoord;
+class Cond;
 class Config;
 class QDockWidget;
 class QPainter;
@@ -33,6 +37,7 @@ public:
 
 private:
     void answerRequests();
+    void addInterlocks();
     void reportProblems() const;
     void showAlarm(const AlarmTransition &step);
     void keepTripped(const DeviceChange &change);
@@ -47,6 +52,7 @@ private:
     SensorPanels *sensorPanels = nullptr;
     QDockWidget *panelDock = nullptr;
     ChCoord *coord = nullptr;
+    std::vector<std::unique_ptr<Cond>> interlocks;
     int worldWidth = 100;
     int worldHeight = 100;
 };

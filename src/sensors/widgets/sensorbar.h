@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 // A value as a bar across the sensor's range, with a mark at each limit set.
 class SensorBar : public QWidget

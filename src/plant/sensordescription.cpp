@@ -1,9 +1,8 @@
-#include "sensors/sensordescription.h"
+#include "plant/sensordescription.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "config/config.h"
@@ -25,17 +24,6 @@ QStringList takeItems(QString line, int count)
     if (!isBlankLine(line))
         items << line.trimmed();
     return items;
-}
-
-QStringList splitWordsBeforeHash(const QString &text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return text.left(text.indexOf(QLatin1Char('#'))).simplified().split(blanks, Qt::SkipEmptyParts);
-}
-
-PlantDescription::Line lineOf(const Config::Line &line)
-{
-    return {{line.file, line.number}, line.rest, QString()};
 }
 
 std::optional<int> strictInt(const QString &word)
@@ -137,7 +125,7 @@ void SensorDescription::readSensors(const Config &config)
 {
     for (const Config::Line &line : config.lines(QStringLiteral("SENSOR"))) {
         Sensor sensor;
-        sensor.line = lineOf(line);
+        sensor.line = PlantDescription::lineOf(line);
         sensor.line.skipped = sensorProblem(takeItems(line.rest, sensorItems), sensor);
         if (sensor.line.skipped.isEmpty())
             byName.insert(sensor.name, sensorList.size());
@@ -238,8 +226,8 @@ void SensorDescription::readTrips(const Config &config, const PlantDescription &
 {
     for (const Config::Line &line : config.lines(QStringLiteral("TRIP"))) {
         Trip trip;
-        trip.line = lineOf(line);
-        const QStringList words = splitWordsBeforeHash(line.rest);
+        trip.line = PlantDescription::lineOf(line);
+        const QStringList words = PlantDescription::wordsBeforeHash(line.rest);
         QString &skipped = trip.line.skipped;
         if (words.size() < 3) {
             skipped = QStringLiteral("needs SENSOR CONDITION N...");
@@ -284,8 +272,9 @@ void SensorDescription::readSupplies(const Config &config, const PlantDescriptio
 {
     for (const Config::Line &line : config.lines(QStringLiteral("SUPPLY"))) {
         Supply supply;
-        supply.line = lineOf(line);
-        supply.line.skipped = supplyProblem(splitWordsBeforeHash(line.rest), plant, supply);
+        supply.line = PlantDescription::lineOf(line);
+        supply.line.skipped =
+            supplyProblem(PlantDescription::wordsBeforeHash(line.rest), plant, supply);
         if (!supply.line.skipped.isEmpty()) {
             supply.sensor = -1;
             supply.valve = -1;
