@@ -75,7 +75,8 @@ RequestRouter::RequestRouter(Kavix *link, OperatorActions *actions, QObject *par
         return;
     for (auto signal :
          {&Kavix::AskSetNewGas, &Kavix::AskSetPurge, &Kavix::AskGetMinFlow, &Kavix::AskGetNowGas,
-          &Kavix::askStat, &Kavix::AskIsBusy, &Kavix::askGetAlarms, &Kavix::askAckAlarm})
+          &Kavix::askStat, &Kavix::AskIsBusy, &Kavix::askGetAlarms, &Kavix::askAckAlarm,
+          &Kavix::askGetSensors, &Kavix::askResetTrip})
         connect(link, signal, this, &RequestRouter::takeRequest);
     for (auto signal :
          {&Kavix::AnsIsOn, &Kavix::EvChangedIsOn, &Kavix::AnsGetValue, &Kavix::AnsGetSettingValue,

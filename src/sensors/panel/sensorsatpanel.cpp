@@ -189,18 +189,17 @@ void SensorsAtPanel::showAlarm(const AlarmTransition &step)
     list->raise(*kind, device, step.source, numbers);
 }
 
-// At the panel's node or any of its channels, as every client's requests.
+// At the panel's node or any of its channels; the router lets only
+// KAVIX_CLIENTS reset a trip.
 void SensorsAtPanel::answerRequests()
 {
-    Kavix *link = body->link();
-    if (!link)
-        return;
-    connect(link, &Kavix::askGetSensors, this,
-            [this, link](const SMsg &msg) { link->reply(msg, sensorPlant->getSensors()); });
-    connect(link, &Kavix::askResetTrip, this, [this, link](const SMsg &msg) {
+    RequestRouter *requests = body->plantModel()->requests();
+    requests->addNodeRequest(QStringLiteral("GetSensors"), false,
+                             [this](const SMsg &) { return sensorPlant->getSensors(); });
+    requests->addNodeRequest(QStringLiteral("ResetTrip"), true, [this](const SMsg &msg) {
         const QString answer = sensorPlant->resetTripRequest(msg);
         body->plantModel()->actions()->journalRequest(msg, answer);
-        link->reply(msg, answer);
+        return answer;
     });
 }
 
