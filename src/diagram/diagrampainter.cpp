@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "plant/controllerdevice.h"
+#include "devices/devicekind.h"
 #include "diagram/chcoord.h"
 #include "diagram/lanestack.h"
 #include "diagram/lanesegment.h"
@@ -116,14 +117,9 @@ void DiagramPainter::drawNode(QPainter *p, Device *n) const
 
 void DiagramPainter::paintNode(QPainter *p, Device *n, PlantSnapshot *plant) const
 {
-    Pen pen = NodeIdlePen;
-    if (n->type == Node)
-        pen = isFlowing(n, plant) ? NodeFlowingPen : NodeIdlePen;
-    else if (n->type == Valve)
-        pen = n->isOn() ? ValveOpenPen : ValveClosedPen;
-    else if (n->type == MFC)
-        pen = n->isOn() ? MfcOnPen : MfcOffPen;
-    p->setPen(pens[pen]);
+    const DeviceKind &kind = DeviceKind::of(n->type);
+    const bool on = kind.penByFlow ? isFlowing(n, plant) : n->isOn();
+    p->setPen(pens[on ? kind.onPen : kind.offPen]);
 
     const Box b(n);
     drawLine(p, b.left, b.top, b.right, b.top);

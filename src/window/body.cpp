@@ -87,6 +87,8 @@ void Body::createPanels()
     auto *central = new QGridLayout(CenterW);
     valvePanel = new QGridLayout;
     mfcPanel = new QGridLayout;
+    panelGrids.insert(QStringLiteral("VALVE_PANEL"), valvePanel);
+    panelGrids.insert(QStringLiteral("MFC_PANEL"), mfcPanel);
     display = new GView;
     display->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     // Room for the boxes and their labels however small the window gets: the

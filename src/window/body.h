@@ -12,6 +12,7 @@
 #include "diagram/chcoord.h"
 #include "diagram/diagrampainter.h"
 #include "link/smsg.h"
+#include "plant/nodetype.h"
 #include "ui_mainwindow.h"
 #include "window/datalog.h"
 
@@ -138,11 +139,14 @@ private:
     ValveDevice *valve(int index) const;
     // The plant owns the device, the window the view.
     void addView(aNode *view);
-    void addPlainNodeView(aNode *view);
+    // The devices of one kind and their views; the devices in plant order.
+    QList<Device *> buildKind(const PlantDescription &plant, NodeType type);
     void attachPlant();
 
     QGridLayout *valvePanel = nullptr;
     QGridLayout *mfcPanel = nullptr;
+    // The grids by the setting that names their row.
+    QHash<QString, QGridLayout *> panelGrids;
     GView *display = nullptr;
     Kavix *kavix = nullptr;
     QMessageBox *exclusiveBox = nullptr;

@@ -20,6 +20,7 @@
 #include "config/config.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "devices/devicekind.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
 #include "plant/device.h"
@@ -28,15 +29,9 @@
 
 namespace {
 
-// A panel's fields and buttons in the order Tab visits them; read-only
-// fields take no tab focus.
-QStringList tabOrderOf(const aNode *view)
+const DeviceKind &kindOf(const aNode *view)
 {
-    if (view->device()->type == Valve)
-        return {QStringLiteral("B"), QStringLiteral("DispTimeToOpen"),
-                QStringLiteral("DispTimeToClose")};
-    return {QStringLiteral("NewSetPoint"), QStringLiteral("Purge"),
-            QStringLiteral("UpdateSetPoint"), QStringLiteral("InfoB")};
+    return DeviceKind::of(view->device()->type);
 }
 
 // Whether Tab from first already lands on second; setting the order walks
@@ -70,14 +65,14 @@ QList<aNode *> Body::panelsInTabOrder() const
 {
     QList<aNode *> panels;
     for (aNode *node : std::as_const(nodes)) {
-        if (node->device()->type == Valve || node->device()->type == MFC)
+        if (kindOf(node).panelRow)
             panels << node;
     }
-    const int valveRow = panelRow("VALVE_PANEL", "2");
-    const int mfcRow = panelRow("MFC_PANEL", "0");
     auto place = [&](const aNode *view) {
+        const DeviceKind &kind = kindOf(view);
         const Device *n = view->device();
-        return std::make_tuple(n->type == Valve ? valveRow : mfcRow, n->type, n->gridY, n->gridX);
+        return std::make_tuple(panelRow(kind.panelRow, kind.panelRowDefault), n->type, n->gridY,
+                               n->gridX);
     };
     std::stable_sort(panels.begin(), panels.end(),
                      [&](const aNode *a, const aNode *b) { return place(a) < place(b); });
@@ -89,7 +84,7 @@ void Body::orderTabs()
 {
     QList<QWidget *> chain;
     for (aNode *panel : panelsInTabOrder()) {
-        for (const QString &name : tabOrderOf(panel)) {
+        for (const QString &name : kindOf(panel).tabOrder) {
             if (auto *w = panel->findChild<QWidget *>(name))
                 chain << w;
         }

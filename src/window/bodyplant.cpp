@@ -9,6 +9,7 @@
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
+#include "devices/devicekind.h"
 #include "diagram/gview.h"
 #include "link/kavix.h"
 #include "plant/controllerdevice.h"
@@ -67,24 +68,29 @@ void Body::addView(aNode *view)
     plantState->adopt(view->device());
 }
 
-void Body::addPlainNodeView(aNode *view)
+QList<Device *> Body::buildKind(const PlantDescription &plant, NodeType type)
 {
-    plainNodeViews << view;
-    addView(view);
+    const DeviceKind &kind = DeviceKind::of(type);
+    QList<Device *> built;
+    for (const PlantDescription::Device &d : plant.devices()) {
+        if (d.kind != type)
+            continue;
+        aNode *view = kind.makeView(kind.makeDevice(d, kavix));
+        addView(view);
+        if (kind.panelRow)
+            panelCells.insert(view, gridCell(view->device()));
+        else
+            plainNodeViews << view;
+        built << view->device();
+    }
+    return built;
 }
 
 void Body::buildValves(const PlantDescription &plant)
 {
-    for (const PlantDescription::Device &d : plant.devices()) {
-        if (d.kind != Valve)
-            continue;
-        auto *valve = new ValveDevice(d.name, d.geometry, d.gasText, d.cf, d.dispName, d.devNode,
-                                      d.devChannel, d.diagX, d.diagY, d.diagHalfW, d.diagHalfH,
-                                      kavix, d.normallyOnText);
-        auto *view = new aValve(valve);
-        addView(view);
+    for (Device *device : buildKind(plant, Valve)) {
+        auto *valve = static_cast<ValveDevice *>(device);
         connect(valve, &Device::newStat, display, qOverload<>(&QWidget::update));
-        panelCells.insert(view, gridCell(valve));
         connect(valve, &Device::newStat, this, &Body::record);
         connect(valve, &ValveDevice::triedToOpenExclusiveValves, this, &Body::vCtrlMsg);
     }
@@ -95,16 +101,8 @@ void Body::buildValves(const PlantDescription &plant)
 
 void Body::buildMfcs(const PlantDescription &plant)
 {
-    for (const PlantDescription::Device &d : plant.devices()) {
-        if (d.kind != MFC)
-            continue;
-        auto *mfc = new ControllerDevice(d.name, d.geometry, d.gasText, d.cf, d.dispName, d.devNode,
-                                         d.devChannel, d.diagX, d.diagY, d.diagHalfW, d.diagHalfH,
-                                         d.minFlowFactorA, d.minFlowFactorB, kavix);
-        mfc->dummy = d.dummy;
-        auto *view = new aMFC(mfc);
-        addView(view);
-        panelCells.insert(view, gridCell(mfc));
+    for (Device *device : buildKind(plant, MFC)) {
+        auto *mfc = static_cast<ControllerDevice *>(device);
         connect(mfc, &ControllerDevice::newValue, this, &Body::record);
         connect(mfc, &ControllerDevice::inputRefused, this,
                 [this](const QString &why) { showStatusMessage(why, 10000); });
@@ -117,7 +115,8 @@ void Body::placePanels()
 {
     for (aNode *panel : panelsInTabOrder()) {
         const QRect cell = panelCells.value(panel);
-        QGridLayout *grid = panel->device()->type == Valve ? valvePanel : mfcPanel;
+        QGridLayout *grid =
+            panelGrids.value(QLatin1String(DeviceKind::of(panel->device()->type).panelRow));
         grid->addWidget(panel, cell.y(), cell.x(), cell.height(), cell.width());
     }
     panelCells.clear();
@@ -125,11 +124,7 @@ void Body::placePanels()
 
 void Body::buildNodes(const PlantDescription &plant)
 {
-    for (const PlantDescription::Device &d : plant.devices())
-        if (d.kind == Node)
-            addPlainNodeView(new aNode(new Device(d.name, d.geometry, Node, d.gasText, d.cf,
-                                                  d.dispName, QString(), QString(), d.diagX,
-                                                  d.diagY, d.diagHalfW, d.diagHalfH, kavix)));
+    buildKind(plant, Node);
 }
 
 void Body::buildConnections(const PlantDescription &plant)

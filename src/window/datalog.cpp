@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include "devices/devicekind.h"
 #include "plant/device.h"
 
 namespace {
@@ -46,13 +47,13 @@ void DataLog::takeColumns(const QList<Device *> &nodes)
     QList<double> flows;
     QList<bool> states;
     for (const Device *node : nodes)
-        if (node->measuresFlow()) {
+        if (DeviceKind::of(node->type).logColumn == DeviceKind::FlowColumn) {
             controllers.append(node);
             flows.append(node->displayedFlow());
             text += QLatin1Char('\t') + node->dispName;
         }
     for (const Device *node : nodes)
-        if (node->type == Valve) {
+        if (DeviceKind::of(node->type).logColumn == DeviceKind::StateColumn) {
             valves.append(node);
             states.append(node->isOn());
             text += QLatin1Char('\t') + node->dispName;
