@@ -1323,6 +1323,10 @@ Run the demo plant, or open a configuration file?</source>
 <context>
     <name>aNode</name>
     <message>
+        <source>Not confirmed: the device&apos;s state did not confirm the last command in time</source>
+        <translation>未確認: デバイスの状態が最後の指令を時間内に確認しませんでした</translation>
+    </message>
+    <message>
         <source>Not answering: its device node left two state queries in a row unanswered</source>
         <translation>応答なし: デバイスノードが状態の問い合わせに2回続けて応答していません</translation>
     </message>

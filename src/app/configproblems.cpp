@@ -41,6 +41,7 @@ NumberKind settingKind(const QString &keyword)
         {QStringLiteral("DISP_HEIGHT"), NumberKind::Integer},
         {QStringLiteral("KAVIX_RECONNECT"), NumberKind::Decimal},
         {QStringLiteral("DEVICE_POLL"), NumberKind::Decimal},
+        {QStringLiteral("CONFIRM_TIMEOUT"), NumberKind::Decimal},
         {QStringLiteral("ALARM_HISTORY_DAYS"), NumberKind::Integer},
         {QStringLiteral("ALARM_SHELVE_MAX"), NumberKind::Integer},
     };
@@ -125,6 +126,7 @@ const QStringList &ConfigProblems::knownKeywords()
         // The window and the diagram.
         QStringLiteral("VALVE_PANEL"), QStringLiteral("DISP_PANEL"), QStringLiteral("MFC_PANEL"),
         QStringLiteral("DISP_WIDTH"), QStringLiteral("DISP_HEIGHT"), QStringLiteral("DEVICE_POLL"),
+        QStringLiteral("CONFIRM_TIMEOUT"),
         // The link.
         QStringLiteral("KAVIX_IP"), QStringLiteral("KAVIX_PORT"), QStringLiteral("KEY_FILE_NAME"),
         QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("KAVIX_CLIENTS"),

@@ -29,14 +29,19 @@ void aNode::showLiveness()
 {
     const bool live = shown->isShownLive();
     const bool answering = shown->isAnswering();
+    const bool confirmed = shown->isConfirmed();
     if (!overlay) {
-        if (live && answering)
+        if (live && answering && confirmed)
             return;
         overlay = new LiveOverlay(this);
         ownToolTip = toolTip();
     }
-    overlay->showState(live, answering);
-    if (!answering)
+    // A command the device did not confirm is hatched as for no answer.
+    overlay->showState(live, answering && confirmed);
+    if (!confirmed)
+        setToolTip(tr("Not confirmed: the device's state did not confirm the last command "
+                      "in time"));
+    else if (!answering)
         setToolTip(tr("Not answering: its device node left two state queries in a row "
                       "unanswered"));
     else if (!live)

@@ -18,6 +18,15 @@
 
 namespace {
 
+// "System>SENDER Er:node RECEIVER is not connected", the server's answer to
+// a line it could not deliver.
+bool isNotConnectedAnswer(const SMsg &msg)
+{
+    return msg.from == KavixWords::System && msg.cmd == QLatin1String("Er:node") &&
+           msg.paramList.size() == 4 &&
+           msg.paramList.mid(1).join(QLatin1Char(' ')) == QLatin1String("is not connected");
+}
+
 // Room for many lines; a server that sends without pause then waits in TCP
 // rather than in the panel's memory.
 const qint64 readBufferBytes = 64 * 1024;
@@ -409,7 +418,10 @@ void Kavix::dispatch(const SMsg &msg)
         emit EvChangedSettingValue(msg);
         return;
     case MessageRoute::UnknownCommand:
-        qCDebug(linkTrace).noquote() << "Err unknown cmd " + msg.cmd;
+        if (isNotConnectedAnswer(msg))
+            emit nodeNotConnected(msg.paramList.first());
+        else
+            qCDebug(linkTrace).noquote() << "Err unknown cmd " + msg.cmd;
         return;
     case MessageRoute::None:
         return;

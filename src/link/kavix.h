@@ -104,6 +104,8 @@ signals:
     void EvChangedIsOn(const SMsg &msg);
     void EvChangedValue(const SMsg &msg);
     void EvChangedSettingValue(const SMsg &msg);
+    // The server could not deliver a line of ours: the node is not connected.
+    void nodeNotConnected(const QString &node);
     // A round of lines received together has been dispatched; consumers that
     // coalesce their work may take it as the moment to catch up.
     void linesHandled();

@@ -44,6 +44,9 @@ int intervalFor(double minutes)
     return static_cast<int>(msec);
 }
 
+// An absent node is asked for again at this pace, not at every failed line.
+const int rejoinRetryMs = 2000;
+
 QString general(double value)
 {
     return QString::number(value, 'g', 6);
@@ -91,6 +94,7 @@ Device::Device(QString name, QString geometry, NodeType type, QString gasText, d
     if (kavix) {
         connect(kavix, &Kavix::ready, this, &Device::connected);
         connect(kavix, &Kavix::linkLost, this, &Device::linkLost);
+        connect(kavix, &Kavix::nodeNotConnected, this, &Device::takeNotConnected);
         // Nothing shown is live before the first verdict.
         shownLive = kavix->isLinked();
     }
@@ -242,6 +246,8 @@ void Device::linkLost()
 {
     if (pollTimer)
         pollTimer->stop();
+    if (rejoinTimer)
+        rejoinTimer->stop();
     setShownLive(false);
 }
 
@@ -310,6 +316,44 @@ void Device::setAnswering(bool isAnswering)
         emit answeringAgain();
     else
         emit notAnswering();
+}
+
+void Device::setConfirmed(bool isConfirmed)
+{
+    if (confirmed == isConfirmed)
+        return;
+    confirmed = isConfirmed;
+    if (!confirmed)
+        logMessage(QStringLiteral("Not confirmed by [%1]").arg(dispName));
+    emit livenessChanged();
+    if (confirmed)
+        emit confirmedAgain();
+    else
+        emit notConfirmed();
+}
+
+void Device::takeNotConnected(const QString &node)
+{
+    if (devNode.isEmpty() || node != devNode)
+        return;
+    nodeAbsent();
+    if (!rejoinTimer) {
+        rejoinTimer = new QTimer(this);
+        rejoinTimer->setSingleShot(true);
+        rejoinTimer->setInterval(rejoinRetryMs);
+        connect(rejoinTimer, &QTimer::timeout, this, &Device::lookForAbsentNode);
+    }
+    // The queries of a retry fail again while it is away: one at a time.
+    if (!rejoinTimer->isActive())
+        rejoinTimer->start();
+}
+
+void Device::lookForAbsentNode()
+{
+    if (!kavix || !kavix->isLinked())
+        return;
+    resendToAbsent();
+    sendStateQueries();
 }
 
 bool Device::isMine(const SMsg &msg) const

@@ -80,6 +80,12 @@ public:
     void setPollInterval(int ms, int offsetMs = 0);
     // False once two polls in a row went unanswered, until an answer comes.
     bool isAnswering() const { return answering; }
+    // False from a command the device did not confirm in time (or could not
+    // be given) until its reported state matches a command again.
+    bool isConfirmed() const { return confirmed; }
+    // How long a command may wait for the device's state to confirm it.
+    void setConfirmTimeout(int ms) { confirmMs = qMax(1, ms); }
+    int confirmTimeout() const { return confirmMs; }
     // What is shown comes from a live link (or there is no link to have).
     bool isShownLive() const { return shownLive; }
     // The device reports its changes to the plant, as the device at `index`.
@@ -149,7 +155,11 @@ signals:
     void notAnswering();
     // It answered again after notAnswering().
     void answeringAgain();
-    // isShownLive() or isAnswering() changed.
+    // A command was not confirmed by the device.
+    void notConfirmed();
+    // Its reported state matches the command again after notConfirmed().
+    void confirmedAgain();
+    // isShownLive(), isAnswering() or isConfirmed() changed.
     void livenessChanged();
     void channelsChanged();
 
@@ -169,6 +179,12 @@ protected:
     virtual void polled() {}
     // Why the plant does not let this device open now; empty when it may.
     QString openVeto() const;
+    // The server could not deliver to the device node.
+    virtual void nodeAbsent() {}
+    // Before the queries that look for the absent node again: commands that
+    // must reach it.
+    virtual void resendToAbsent() {}
+    void setConfirmed(bool isConfirmed);
 
 private:
     friend class PlantGraph;
@@ -180,6 +196,8 @@ private:
     void startPolling();
     void poll();
     void setAnswering(bool isAnswering);
+    void takeNotConnected(const QString &node);
+    void lookForAbsentNode();
     void setShownLive(bool live);
 
     bool shownLive = true;
@@ -189,6 +207,10 @@ private:
     int pollMs = 0;
     int pollOffsetMs = 0;
     QTimer *pollTimer = nullptr;
+    bool confirmed = true;
+    int confirmMs = 10000;
+    // While the device node is known absent, asks for it now and then.
+    QTimer *rejoinTimer = nullptr;
     QPointer<Plant> plant;
     // Without a plant (a device built alone), its own.
     OperatorActions *ownActions = nullptr;

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QStringBuilder>
+#include <QTimer>
 
 #include "app/logmessage.h"
 #include "link/kavix.h"
@@ -28,6 +30,9 @@ ValveDevice::ValveDevice(QString name, QString geometry, QString gasText, double
             [this](int remain) { emit countdown(false, remain, true); });
     stat = normallyOn;
     showStat(stat);
+    confirmTimer = new QTimer(this);
+    confirmTimer->setSingleShot(true);
+    connect(confirmTimer, &QTimer::timeout, this, &ValveDevice::confirmTimeStep);
 }
 
 void ValveDevice::toggle()
@@ -130,7 +135,49 @@ bool ValveDevice::showChannel(const SMsg &msg)
     const bool open = normallyOn ? !channelOn : channelOn;
     if (open != stat)
         showStat(open);
+    takeConfirmation(channelOn);
     return true;
+}
+
+void ValveDevice::takeConfirmation(bool channelOn)
+{
+    if (!commandSent || channelOn != commandedOn)
+        return;
+    awaitingConfirmation = false;
+    retryUntilConfirmed = false;
+    confirmTimer->stop();
+    setConfirmed(true);
+}
+
+void ValveDevice::confirmTimeStep()
+{
+    if (!awaitingConfirmation)
+        return;
+    if (confirmHalfWay) {
+        confirmHalfWay = false;
+        confirmTimer->start(confirmTimeout() - confirmTimeout() / 2);
+    } else {
+        setConfirmed(false);
+        if (retryUntilConfirmed) {
+            sendChannel(commandedOn);
+            return;
+        }
+        awaitingConfirmation = false;
+    }
+    if (kavix && kavix->isLinked())
+        sendStateQueries();
+}
+
+void ValveDevice::nodeAbsent()
+{
+    if (awaitingConfirmation || retryUntilConfirmed)
+        setConfirmed(false);
+}
+
+void ValveDevice::resendToAbsent()
+{
+    if (retryUntilConfirmed)
+        sendChannel(commandedOn);
 }
 
 void ValveDevice::vOpen(bool f)
@@ -205,10 +252,20 @@ bool ValveDevice::stopTimedOpening()
 
 void ValveDevice::sendChannel(bool on)
 {
-    if (kavix)
-        kavix->send(name, devNode,
-                    (on ? QStringLiteral("ChOn %1") : QStringLiteral("ChOff %1")).arg(devChannel),
-                    QString());
+    if (!kavix)
+        return;
+    kavix->send(name, devNode,
+                (on ? QStringLiteral("ChOn %1") : QStringLiteral("ChOff %1")).arg(devChannel),
+                QString());
+    if (commandedOn != on || !awaitingConfirmation)
+        retryUntilConfirmed = sendingTimed;
+    else
+        retryUntilConfirmed = retryUntilConfirmed || sendingTimed;
+    commandedOn = on;
+    commandSent = true;
+    awaitingConfirmation = true;
+    confirmHalfWay = true;
+    confirmTimer->start(confirmTimeout() / 2);
 }
 
 void ValveDevice::timedAction(Timed timed)
@@ -238,6 +295,8 @@ void ValveDevice::waitForLink(Timed action)
 
 void ValveDevice::carryOutTimed(Timed action)
 {
+    sendingTimed = true;
+    const auto done = qScopeGuard([this] { sendingTimed = false; });
     if (action == Timed::Open) {
         vOpen(true);
         showBlankTimeToOpen();

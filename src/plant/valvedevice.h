@@ -53,6 +53,8 @@ public slots:
 protected:
     void connected0() override;
     void sendStateQueries() override;
+    void nodeAbsent() override;
+    void resendToAbsent() override;
 
 private:
     enum class Timed { None, Open, Close };
@@ -66,6 +68,8 @@ private:
     void timedAction(Timed action);
     // The one way a command reaches the valve block.
     void sendChannel(bool on);
+    void confirmTimeStep();
+    void takeConfirmation(bool channelOn);
     void showBlankTimeToOpen();
     void showBlankTimeToClose();
 
@@ -74,4 +78,15 @@ private:
     QString vetoed;
     // A timed action that fell due while there was no link.
     Timed waitingForLink = Timed::None;
+    // The last command sent, as the channel's state it asks for.
+    bool commandedOn = false;
+    bool commandSent = false;
+    bool awaitingConfirmation = false;
+    // Half-way the device is asked for its state, for a channel that was
+    // already so and so sends no change; at the end the command is not confirmed.
+    bool confirmHalfWay = false;
+    QTimer *confirmTimer = nullptr;
+    // A timed action's command is sent again until the device confirms it.
+    bool sendingTimed = false;
+    bool retryUntilConfirmed = false;
 };

@@ -227,8 +227,14 @@ void Body::watchDevices()
     for (Device *device : plantState->devices())
         if (auto *mfc = qobject_cast<ControllerDevice *>(device))
             connect(mfc, &ControllerDevice::newValue, display, qOverload<>(&QWidget::update));
+    const double confirmSeconds =
+        config.value(QStringLiteral("CONFIRM_TIMEOUT"), QStringLiteral("10")).toDouble();
+    if (confirmSeconds > 0)
+        for (Device *device : plantState->devices())
+            device->setConfirmTimeout(
+                static_cast<int>(qBound(0.1, confirmSeconds, 86400.0) * 1000));
     const double seconds =
-        config.value(QStringLiteral("DEVICE_POLL"), QStringLiteral("0")).toDouble();
+        config.value(QStringLiteral("DEVICE_POLL"), QStringLiteral("10")).toDouble();
     if (!(seconds > 0) || nodes.isEmpty())
         return;
     // At least a tenth of a second, at most a day: never a busy loop.

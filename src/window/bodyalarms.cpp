@@ -115,8 +115,17 @@ void Body::watchAnswers(aNode *node)
 {
     connect(node->device(), &Device::notAnswering, alarms,
             [this, node] { alarms->raise(AlarmModel::NoAnswer, node, node->device()->dispName); });
-    connect(node->device(), &Device::answeringAgain, alarms,
-            [this, node] { alarms->clear(AlarmModel::NoAnswer, node); });
+    connect(node->device(), &Device::answeringAgain, alarms, [this, node] {
+        if (node->device()->isConfirmed())
+            alarms->clear(AlarmModel::NoAnswer, node);
+    });
+    // An unconfirmed command is the device not answering it.
+    connect(node->device(), &Device::notConfirmed, alarms,
+            [this, node] { alarms->raise(AlarmModel::NoAnswer, node, node->device()->dispName); });
+    connect(node->device(), &Device::confirmedAgain, alarms, [this, node] {
+        if (node->device()->isAnswering())
+            alarms->clear(AlarmModel::NoAnswer, node);
+    });
 }
 
 void Body::watchFlow(aNode *view, ControllerDevice *mfc)
