@@ -56,12 +56,30 @@ bool DeviceHost::setUp(const DevicePlan &plan, const QString &keysDir,
         if (sensors)
             for (SimulatedSensor *sensor : sensors->sensorsAt(nodePlan.name))
                 node->addSensor(sensor);
+        connect(node, &DeviceNode::valveSwitched, this, &DeviceHost::updateFlowPaths);
         deviceLog(QStringLiteral("node %1: %2").arg(nodePlan.name, describe(nodePlan)));
     }
     for (const Fault &fault : faults)
         if (!applyFault(fault, error))
             return false;
+    updateFlowPaths();
     return true;
+}
+
+void DeviceHost::updateFlowPaths()
+{
+    const FlowPaths::ChannelOn on = [this](const QString &node, const QString &channel) {
+        return channelOn(node, channel);
+    };
+    for (DeviceNode *node : std::as_const(nodeList))
+        for (FlowController *controller : node->controllerMap())
+            controller->setPathOpen(flowPaths.passes(controller->address(), on));
+}
+
+bool DeviceHost::channelOn(const QString &nodeName, const QString &channel) const
+{
+    const DeviceNode *served = node(nodeName);
+    return served && served->valveBlock() && served->valveBlock()->isOn(channel);
 }
 
 DeviceNode *DeviceHost::node(const QString &name) const
@@ -108,6 +126,14 @@ bool DeviceHost::applyFault(const Fault &fault, QString *error)
             return false;
         }
         return sensors->applyFault(fault, error);
+    case Fault::ValveLeak:
+        if (!flowPaths.setLeaking(fault.target)) {
+            *error = QStringLiteral("leak: %1 is no valve of the plant").arg(fault.target);
+            return false;
+        }
+        deviceLog(
+            QStringLiteral("fault: valve %1 leaks: gas passes it while closed").arg(fault.target));
+        return true;
     case Fault::Mute:
         if (!target || (!wholeNode && !target->controller(fault.target))) {
             *error =

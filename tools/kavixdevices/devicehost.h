@@ -9,6 +9,7 @@
 #include "kavixdevices/deviceplan.h"
 #include "kavixdevices/fault.h"
 #include "kavixdevices/flowcontroller.h"
+#include "kavixdevices/flowpaths.h"
 
 class DeviceNode;
 class QTimer;
@@ -33,6 +34,8 @@ public:
     // The plant's sensors, before setUp: their nodes serve them, and the
     // sensor faults go to them.
     void setSensors(SensorSimulation *simulation) { sensors = simulation; }
+    // The plant's lines, before setUp: controllers then flow only where valves let the gas.
+    void setFlowPaths(const FlowPaths &paths) { flowPaths = paths; }
     // Longest wait between attempts to reach the server again; 0 stops instead.
     void setReconnectLimit(int ms) { reconnectLimitMs = ms; }
     void start(const QString &host, quint16 port);
@@ -48,6 +51,8 @@ signals:
 
 private:
     bool applyFault(const Fault &fault, QString *error);
+    void updateFlowPaths();
+    bool channelOn(const QString &node, const QString &channel) const;
     void watch(DeviceNode *node);
     void onAuthenticated(DeviceNode *linked);
     // Connects the node again after a while; false when it is not to.
@@ -57,6 +62,7 @@ private:
     QList<DeviceNode *> nodeList;
     QList<Fault> mutes;
     SensorSimulation *sensors = nullptr;
+    FlowPaths flowPaths;
     QString serverLabel;
     QString serverHost;
     quint16 serverPort = 0;

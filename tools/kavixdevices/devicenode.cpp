@@ -67,6 +67,7 @@ void DeviceNode::receive(const QString &line)
     DeviceAnswer answer;
     if (msg.toSub.isEmpty() && valves)
         answer = valves->handle(msg.cmd, msg.paramList);
+    const bool switched = answer.understood && !answer.events.isEmpty();
     if (!answer.understood)
         if (FlowController *controller = controllers.value(msg.to))
             answer = controller->handle(msg.cmd, msg.paramList);
@@ -88,6 +89,8 @@ void DeviceNode::receive(const QString &line)
     nodeLink->sendLine(msg.to + QLatin1Char('>') + msg.from + QLatin1Char(' ') + answer.reply);
     for (const QString &body : std::as_const(answer.events))
         publish(msg.to, body);
+    if (switched)
+        emit valveSwitched();
 }
 
 void DeviceNode::publish(const QString &address, const QString &body)

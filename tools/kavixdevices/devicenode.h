@@ -34,6 +34,11 @@ public:
     void mute(const QString &target);
     // Serves the sensor at its address from now on.
     void addSensor(SimulatedSensor *sensor);
+    const QHash<QString, FlowController *> &controllerMap() const { return controllers; }
+
+signals:
+    // A valve channel of the node was switched.
+    void valveSwitched();
 
 private:
     void receive(const QString &line);

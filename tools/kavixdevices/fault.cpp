@@ -95,8 +95,12 @@ std::optional<Fault> Fault::parse(const QString &text, QString *error)
         }
         return fault;
     }
+    if (kind == QLatin1String("leak") && parts.size() == 2) {
+        fault.kind = ValveLeak;
+        return fault;
+    }
     *error = QStringLiteral("not a fault: %1 (stall:ADDR:SHARE, ignore:NODE:CH, mute:TARGET[:S], "
-                            "leak:SENSOR:PPM[:S[:FOR]], exhaust-off[:S])")
+                            "leak:SENSOR:PPM[:S[:FOR]], exhaust-off[:S], leak:NODE.CH)")
                  .arg(text);
     return std::nullopt;
 }

@@ -30,7 +30,17 @@ FlowController::FlowController(QString address, Behaviour behaviour, QObject *pa
 
 double FlowController::aim() const
 {
-    return runMode == 2 ? 0.0 : sv * stallShare;
+    return runMode == 2 || !pathOpen ? 0.0 : sv * stallShare;
+}
+
+void FlowController::setPathOpen(bool open)
+{
+    if (open == pathOpen)
+        return;
+    pathOpen = open;
+    deviceLog(open ? QStringLiteral("%1: the gas has a way through again").arg(deviceAddress)
+                   : QStringLiteral("%1: no way through for the gas").arg(deviceAddress));
+    startMoving();
 }
 
 // Settled within a thousandth of the move, so a big step still ends soon.

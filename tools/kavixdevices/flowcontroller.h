@@ -38,6 +38,8 @@ public:
     DeviceAnswer handle(const QString &cmd, const QStringList &params);
     // The flow only reaches this share of the set value.
     void setStall(double share) { stallShare = share; }
+    // Without a way for the gas through its valves the flow falls to 0.
+    void setPathOpen(bool open);
 
 signals:
     // "_ChangedValue PV" while the flow moves.
@@ -58,6 +60,7 @@ private:
     double sv = 0;
     int runMode = 1;
     double stallShare = 1.0;
+    bool pathOpen = true;
     double pv = 0;
     double pvAtChange = 0;
     double lastPublished = 0;

@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
 
     DeviceHost host;
     host.setSensors(&sensors);
+    host.setFlowPaths(FlowPaths(description));
     if (!host.setUp(plan, options.keysDir, options.behaviour, options.faults, &error)) {
         deviceLog(error);
         return 1;
