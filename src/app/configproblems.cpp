@@ -136,6 +136,8 @@ const QStringList &ConfigProblems::knownKeywords()
         QStringLiteral("ALARM_HISTORY_DAYS"), QStringLiteral("ALARM_PRIORITY"),
         QStringLiteral("ALARM_DELAY"), QStringLiteral("ALARM_SHELVE_MAX"),
         QStringLiteral("ALARM_SOUND"),
+        // Procedures.
+        QStringLiteral("FLOW_UNIT"), QStringLiteral("SEQUENCE_DIR"),
         // Users and confirmation.
         QStringLiteral("USERS_FILE"), QStringLiteral("USER_IDLE_LOGOUT"),
         QStringLiteral("REMOTE_DEFAULT"), QStringLiteral("CONFIRM_VALVE"),

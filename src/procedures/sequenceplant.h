@@ -13,6 +13,8 @@ public:
     virtual bool openValve(int valve, QString *refusal) = 0;
     virtual bool closeValve(int valve, QString *refusal) = 0;
     virtual void setFlow(int controller, double flow) = 0;
+    // One of a ramp's set points: the ramp is journaled once, not each of them.
+    virtual void setRampFlow(int controller, double flow) { setFlow(controller, flow); }
     // As "SetGas" at the channel; false with its answer when it is refused.
     virtual bool setGas(const QString &channel, const QString &gas, double flow,
                         QString *answer) = 0;

@@ -217,7 +217,7 @@ bool SequenceRunner::poll()
             break;
         if (const std::optional<double> value = ramp.setPointDue(now)) {
             lastRampValue = *value;
-            target->setFlow(d, *value);
+            target->setRampFlow(d, *value);
         }
         if (!ramp.isRunning())
             finishStep(QStringLiteral("done"));

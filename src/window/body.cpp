@@ -23,6 +23,7 @@
 #include "plant/plant.h"
 #include "plant/plantdescription.h"
 #include "plant/valvedevice.h"
+#include "procedures/planttotals.h"
 #include "trend/trendmenu.h"
 #include "window/linkstatelabel.h"
 #include "window/statusfields.h"
@@ -52,6 +53,7 @@ Body::Body(AccessControl *accessControl) : QMainWindow(nullptr), access(accessCo
     connectCanvasAndButtons();
     setupOperatorAids();
     setupAccess();
+    setupProcedures();
     show();
 }
 
@@ -290,5 +292,7 @@ void Body::Exit()
 {
     // std::exit() runs no destructor of the window: what waits is written now.
     dataLog.flush();
+    // The day's totals file too.
+    delete totals;
     std::exit(0);
 }

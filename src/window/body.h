@@ -32,6 +32,9 @@ class PlantDescription;
 class ControllerDevice;
 class Device;
 class ValveDevice;
+class PlantTotals;
+class SequenceControl;
+class SequenceMenu;
 class aNode;
 
 // The main window: builds the whole system from the configuration and serves
@@ -64,6 +67,9 @@ public:
     // A temporary message for the status bar, also written to the message
     // log; it goes after timeoutMs, or stays for 0.
     void showStatusMessage(const QString &text, int timeoutMs = 0);
+    PlantTotals *gasTotals() const { return totals; }
+    SequenceControl *sequences() const { return sequenceControl; }
+    SequenceMenu *sequencesMenu() const { return sequenceMenu; }
 
 public slots:
     void Exit();
@@ -108,6 +114,8 @@ private:
     void readAlarmSettings();
     QString answerGetAlarms(const SMsg &msg);
     QString answerAckAlarm(const SMsg &msg);
+    // Gas totals, the daily totals file and the Sequences menu.
+    void setupProcedures();
     void watchFlow(aNode *view, ControllerDevice *mfc);
     void watchAnswers(aNode *view);
     void watchLink();
@@ -164,6 +172,9 @@ private:
     QList<aNode *> plainNodeViews;
     Plant *plantState = nullptr;
     AccessControl *access = nullptr;
+    PlantTotals *totals = nullptr;
+    SequenceControl *sequenceControl = nullptr;
+    SequenceMenu *sequenceMenu = nullptr;
     bool linkWasLost = false;
     // Where each panel goes until the panels are placed.
     QHash<aNode *, QRect> panelCells;
