@@ -1199,6 +1199,127 @@ Run the demo plant, or open a configuration file?</source>
     </message>
 </context>
 <context>
+    <name>SequenceWindow</name>
+    <message>
+        <source>Sequences</source>
+        <translation>シーケンス</translation>
+    </message>
+    <message>
+        <source>State:</source>
+        <translation>状態:</translation>
+    </message>
+    <message>
+        <source>Elapsed:</source>
+        <translation>経過時間:</translation>
+    </message>
+    <message>
+        <source>Remaining:</source>
+        <translation>残り時間:</translation>
+    </message>
+    <message>
+        <source>Last result:</source>
+        <translation>最後の結果:</translation>
+    </message>
+    <message>
+        <source>The planned time of the steps still to come; a wait for a flow counts as none</source>
+        <translation>これから実行するステップの予定時間。流量待ちは含みません</translation>
+    </message>
+    <message>
+        <source>Problems in %1:</source>
+        <translation>%1 の問題:</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>実行可能</translation>
+    </message>
+    <message>
+        <source>No sequence</source>
+        <translation>シーケンスなし</translation>
+    </message>
+    <message>
+        <source>Running step %1 of %2</source>
+        <translation>ステップ %1 / %2 を実行中</translation>
+    </message>
+    <message>
+        <source>Paused at step %1 of %2</source>
+        <translation>ステップ %1 / %2 で一時停止中</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>Aborted</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Open a sequence file with Sequences &gt; Open...</source>
+        <translation>シーケンス &gt; 開く... でシーケンスファイルを開いてください</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceMenu</name>
+    <message>
+        <source>Se&amp;quences</source>
+        <translation>シーケンス(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>開く(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>実行(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>一時停止(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Res&amp;ume</source>
+        <translation>再開(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Abort</source>
+        <translation>中止(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Show Window</source>
+        <translation>ウィンドウを表示(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Open Sequence</source>
+        <translation>シーケンスを開く</translation>
+    </message>
+    <message>
+        <source>Sequences (*.seq);;All files (*)</source>
+        <translation>シーケンス (*.seq);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Sequence %1 is running</source>
+        <translation>シーケンス %1 を実行中です</translation>
+    </message>
+</context>
+<context>
+    <name>SequenceControl</name>
+    <message>
+        <source>Sequence %1 is running</source>
+        <translation>シーケンス %1 を実行中です</translation>
+    </message>
+    <message>
+        <source>No sequence without problems is open</source>
+        <translation>問題のないシーケンスが開かれていません</translation>
+    </message>
+    <message>
+        <source>not a sequence name: %1</source>
+        <translation>シーケンス名ではありません: %1</translation>
+    </message>
+    <message>
+        <source>no sequence %1 in %2</source>
+        <translation>%2 にシーケンス %1 がありません</translation>
+    </message>
+</context>
+<context>
     <name>ShelveDialog</name>
     <message>
         <source>Shelve Alarms</source>

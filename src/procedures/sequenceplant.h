@@ -12,9 +12,16 @@ public:
     // False, with the reason, when the valve refuses.
     virtual bool openValve(int valve, QString *refusal) = 0;
     virtual bool closeValve(int valve, QString *refusal) = 0;
-    virtual void setFlow(int controller, double flow) = 0;
+    // False, with the reason, when the set point was not sent.
+    virtual bool setFlow(int controller, double flow, QString *refusal) = 0;
+    // A ramp begins: the operator's action "Ramp [NAME] to VALUE in S s";
+    // false with the reason when it is refused.
+    virtual bool beginRamp(int controller, double to, double seconds, QString *refusal) = 0;
     // One of a ramp's set points: the ramp is journaled once, not each of them.
-    virtual void setRampFlow(int controller, double flow) { setFlow(controller, flow); }
+    virtual bool setRampFlow(int controller, double flow, QString *refusal)
+    {
+        return setFlow(controller, flow, refusal);
+    }
     // As "SetGas" at the channel; false with its answer when it is refused.
     virtual bool setGas(const QString &channel, const QString &gas, double flow,
                         QString *answer) = 0;

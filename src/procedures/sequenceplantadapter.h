@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "plant/actionresult.h"
 #include "plant/operatoraction.h"
 #include "procedures/plantdriver.h"
 #include "procedures/sequenceplant.h"
@@ -24,16 +25,18 @@ public:
 
     bool openValve(int valve, QString *refusal) override;
     bool closeValve(int valve, QString *refusal) override;
-    void setFlow(int controller, double flow) override;
-    void setRampFlow(int controller, double flow) override;
+    bool beginRamp(int controller, double to, double seconds, QString *refusal) override;
+    bool setFlow(int controller, double flow, QString *refusal) override;
+    bool setRampFlow(int controller, double flow, QString *refusal) override;
     bool setGas(const QString &channel, const QString &gas, double flow, QString *answer) override;
     double setPoint(int controller) const override;
     double flow(int controller) const override;
     qint64 nowMs() const override;
 
 private:
+    ActionResult act(const OperatorAction &action, const std::function<ActionResult()> &carryOut);
     bool switchValve(int valve, bool open, QString *refusal);
-    void sendFlow(int controller, double flow, OperatorAction::Source from);
+    bool sendFlow(int controller, double flow, OperatorAction::Source from, QString *refusal);
     QString nameOf(int device) const;
 
     Plant *plant;

@@ -164,18 +164,19 @@ void SequenceRunner::begin(const SequenceStep &step)
             return failStep(QStringLiteral("refused: %1").arg(why));
         return finishStep(QStringLiteral("done"));
     case SequenceStep::Set:
-        target->setFlow(d, step.numbers.at(0));
+        if (!target->setFlow(d, step.numbers.at(0), &why))
+            return failStep(QStringLiteral("refused: %1").arg(why));
         if (!set.contains(d))
             set << d;
         return finishStep(QStringLiteral("done"));
     case SequenceStep::Ramp:
+        if (!target->beginRamp(d, step.numbers.at(0), step.numbers.at(1), &why))
+            return failStep(QStringLiteral("refused: %1").arg(why));
         if (!set.contains(d))
             set << d;
         lastRampValue = target->setPoint(d);
         rampEndMs = now + qint64(step.numbers.at(1) * 1000);
         ramp.start(lastRampValue, step.numbers.at(0), step.numbers.at(1), now);
-        emit journal(QStringLiteral("Operator: Ramp [%1] to %2 in %3 s")
-                         .arg(step.device, number(step.numbers.at(0)), number(step.numbers.at(1))));
         return;
     case SequenceStep::Gas: {
         const int channelDevice = names.channel(step.device);
@@ -194,7 +195,10 @@ void SequenceRunner::begin(const SequenceStep &step)
         if (!set.contains(d))
             set << d;
         dose.start(step.numbers.at(0), step.numbers.at(1), now);
-        target->setFlow(d, step.numbers.at(1));
+        if (!target->setFlow(d, step.numbers.at(1), &why)) {
+            dose.cutShort();
+            return failStep(QStringLiteral("refused: %1").arg(why));
+        }
         return;
     case SequenceStep::Message:
         return finishStep(step.gas);
@@ -217,7 +221,12 @@ bool SequenceRunner::poll()
             break;
         if (const std::optional<double> value = ramp.setPointDue(now)) {
             lastRampValue = *value;
-            target->setRampFlow(d, *value);
+            QString why;
+            if (!target->setRampFlow(d, *value, &why)) {
+                ramp.stop();
+                failStep(QStringLiteral("refused: %1").arg(why));
+                break;
+            }
         }
         if (!ramp.isRunning())
             finishStep(QStringLiteral("done"));
@@ -225,7 +234,9 @@ bool SequenceRunner::poll()
     case SequenceStep::Dose:
         // The gas goes on flowing while paused, and counts.
         if (dose.report(target->flow(d), now)) {
-            target->setFlow(d, 0);
+            // A refused 0 is the abort steps' to mend: the dose is over.
+            QString why;
+            target->setFlow(d, 0, &why);
             endDose(QStringLiteral("delivered %1").arg(number(dose.delivered())));
         }
         break;

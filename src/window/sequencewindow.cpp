@@ -1,7 +1,7 @@
 #include "window/sequencewindow.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +155,7 @@ void SequenceWindow::refresh()
         fillSteps();
     name->setText(sequence.file.isEmpty()
                       ? tr("Open a sequence file with Sequences > Open...")
-                      : tr("%1 (%2)").arg(sequence.name, QFileInfo(sequence.file).fileName()));
+                      : QDir::toNativeSeparators(sequence.file));
     progress->setRange(0, qMax(1, control->stepCount()));
     progress->setValue(control->state() == SequenceControl::Finished ? progress->maximum()
                                                                      : control->stepsStarted());

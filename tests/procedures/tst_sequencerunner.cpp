@@ -35,10 +35,16 @@ public:
         actions << QStringLiteral("close %1").arg(valve);
         return true;
     }
-    void setFlow(int controller, double flow) override
+    bool beginRamp(int controller, double to, double seconds, QString *) override
+    {
+        actions << QStringLiteral("ramp %1 %2 %3").arg(controller).arg(to).arg(seconds);
+        return true;
+    }
+    bool setFlow(int controller, double flow, QString *) override
     {
         actions << QStringLiteral("set %1 %2").arg(controller).arg(flow);
         setPoints[controller] = flow;
+        return true;
     }
     bool setGas(const QString &channel, const QString &gas, double flow, QString *answer) override
     {
@@ -134,15 +140,15 @@ void TestSequenceRunner::runsToTheEnd()
                           "alice"));
     QVERIFY(runner->isRunning());
     runUntil(10000);
-    QCOMPARE(fake.actions, (QStringList{"open 0", "set 2 5", "set 2 10", "gas CH1 Ar 5"}));
-    QCOMPARE(
-        journal,
-        (QStringList{
-            "Sequence started: purge.seq by alice", "Sequence step 1: OPEN \"Ar L1\" -> done",
-            "Operator: Ramp [MFC-Ar] to 10 in 1 s", "Sequence step 2: RAMP MFC-Ar 10 1 -> done",
-            "Sequence step 3: WAIT 1 -> done", "Sequence step 4: WAIT 1 -> done",
-            "Sequence step 5: MESSAGE \"line full\" -> line full",
-            "Sequence step 6: GAS CH1 Ar 5 -> Ok: 5", "Sequence finished: purge.seq"}));
+    QCOMPARE(fake.actions,
+             (QStringList{"open 0", "ramp 2 10 1", "set 2 5", "set 2 10", "gas CH1 Ar 5"}));
+    QCOMPARE(journal,
+             (QStringList{
+                 "Sequence started: purge.seq by alice", "Sequence step 1: OPEN \"Ar L1\" -> done",
+                 "Sequence step 2: RAMP MFC-Ar 10 1 -> done", "Sequence step 3: WAIT 1 -> done",
+                 "Sequence step 4: WAIT 1 -> done",
+                 "Sequence step 5: MESSAGE \"line full\" -> line full",
+                 "Sequence step 6: GAS CH1 Ar 5 -> Ok: 5", "Sequence finished: purge.seq"}));
     QCOMPARE(endings, QList<bool>{true});
     QVERIFY(!runner->isRunning());
 }

@@ -111,6 +111,7 @@ void TestBodyFrame::menu()
     QList<QAction *> menus = body.menuBar()->actions();
     QCOMPARE(menus.size(), 6);
     QCOMPARE(menus.takeFirst()->menu()->objectName(), QString("menuFile"));
+    QCOMPARE(menus.at(menus.size() - 2)->menu()->objectName(), QString("menuSequences"));
     QCOMPARE(menus.at(2)->menu()->objectName(), QString("menuTrends"));
     QCOMPARE(menus.first()->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->text(), QString("Alarms"));
