@@ -1582,6 +1582,11 @@ The operator's panel of a gas-supply plant, a node on a Kavix server.
                          (-c, -config) and exit: status 0 when there
                          are none, 1 when there are, 2 when it cannot
                          be read
+  --check-sequence FILE  check a sequence file over the plant of the
+                         configuration (-c, -config) with every valve
+                         closed, print the verdict and exit: status 0
+                         without problems, 1 with, 2 when the
+                         configuration cannot be read
 
 Every other argument that begins with "-" is stored as a setting named
 after it, dash included, with the argument that follows as its value
@@ -1605,6 +1610,11 @@ The logs are written to the working directory.
   --check-config         設定ファイル (-c, -config) の問題を表示して終了
                          します。終了コードは問題がなければ 0、あれば 1、
                          読めなければ 2 です
+  --check-sequence ファイル
+                         シーケンスファイルを、設定ファイル (-c, -config) の
+                         設備のすべてのバルブが閉じた状態に対して検査し、
+                         結果を表示して終了します。終了コードは問題が
+                         なければ 0、あれば 1、設定ファイルが読めなければ 2 です
 
 "-" で始まるほかの引数はすべて、ダッシュを含めた名前の設定として保存され、
 続く引数がその値になります (続く引数も "-" で始まるときは負の数だけが値です)。
