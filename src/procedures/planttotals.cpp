@@ -37,7 +37,8 @@ PlantTotals::PlantTotals(Plant *plant, const QString &flowUnit, QObject *parent)
 
 PlantTotals::~PlantTotals()
 {
-    sample();
+    if (plant)
+        sample();
     writeDay();
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "plant/actionresult.h"
@@ -61,7 +62,8 @@ private:
     void collectGases(int device, QStringList &gases, QList<bool> &visited) const;
     QString nameOf(int device) const;
 
-    Plant *plant;
+    // Its owner may take the plant down first.
+    QPointer<Plant> plant;
     GasTotals gasTotals;
     QString amountUnitName;
     QString fileDirectory = QStringLiteral(".");
