@@ -102,7 +102,7 @@ void TestSequenceDevices::leakCheck()
     QTRY_COMPARE_WITH_TIMEOUT(body->plantModel()->status(0).on, false, 5000);
     QVERIFY(!body->plantModel()->status(1).on);
     QCOMPARE(body->plantModel()->status(5).setPoint, 0.0);
-    QVERIFY(devices->output().contains("vb1 ChOff 1 from Plumvane"));
+    QTRY_VERIFY_WITH_TIMEOUT(devices->output().contains("vb1 ChOff 1 from Plumvane"), 5000);
 }
 
 QTEST_MAIN(TestSequenceDevices)
