@@ -109,7 +109,7 @@ void TestBodyFrame::menu()
 {
     Body body;
     QList<QAction *> menus = body.menuBar()->actions();
-    QCOMPARE(menus.size(), 6);
+    QCOMPARE(menus.size(), 7);
     QCOMPARE(menus.takeFirst()->menu()->objectName(), QString("menuFile"));
     QCOMPARE(menus.at(menus.size() - 2)->menu()->objectName(), QString("menuSequences"));
     QCOMPARE(menus.at(2)->menu()->objectName(), QString("menuTrends"));
@@ -117,7 +117,7 @@ void TestBodyFrame::menu()
     QCOMPARE(menus.at(1)->text(), QString("Alarms"));
     QCOMPARE(menus.at(1)->menu()->actions().size(), 1);
     QCOMPARE(menus.at(1)->menu()->actions().first()->text(), QString("Alarm List..."));
-    QCOMPARE(menus.at(menus.size() - 2)->menu()->objectName(), QString("menuLink"));
+    QCOMPARE(menus.at(menus.size() - 3)->menu()->objectName(), QString("menuLink"));
     QCOMPARE(menus.last()->text(), QString("Help"));
     QCOMPARE(body.findChild<QPushButton *>("StopAll")->styleSheet(),
              QString("background-color: rgb(255, 128, 128);"));
