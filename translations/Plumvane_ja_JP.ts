@@ -1258,6 +1258,84 @@ Run the demo plant, or open a configuration file?</source>
     </message>
 </context>
 <context>
+    <name>DoseControl</name>
+    <message>
+        <source>No controller on the way of the gas</source>
+        <translation>ガスの経路に流量制御器がありません</translation>
+    </message>
+    <message>
+        <source>%1 doses already</source>
+        <translation>%1 はすでに定量供給中です</translation>
+    </message>
+    <message>
+        <source>Amount and flow must be more than 0</source>
+        <translation>量と流量は 0 より大きくなければなりません</translation>
+    </message>
+</context>
+<context>
+    <name>ControllerProcedureFields</name>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Dose</source>
+        <translation>定量供給</translation>
+    </message>
+    <message>
+        <source>Set moves the set point there linearly over this many seconds; 0 or empty sets it at once</source>
+        <translation>設定ボタンで設定値をこの秒数かけて直線的に変えます。0 または空欄ではすぐに設定します</translation>
+    </message>
+    <message>
+        <source>Ramp (s)</source>
+        <translation>ランプ (秒)</translation>
+    </message>
+    <message>
+        <source>Total (%1)</source>
+        <translation>積算 (%1)</translation>
+    </message>
+    <message>
+        <source>Dose (%1)</source>
+        <translation>定量 (%1)</translation>
+    </message>
+    <message>
+        <source>at flow</source>
+        <translation>流量</translation>
+    </message>
+    <message>
+        <source>%1: the ramp needs a set point and a time of 0 or more</source>
+        <translation>%1: ランプには 0 以上の設定値と時間が必要です</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>%1 %2 to go</source>
+        <translation>残り %1 %2</translation>
+    </message>
+    <message>
+        <source>What the controller has flowed since the last Reset, all gases</source>
+        <translation>前回のリセットからこの流量制御器が流した量 (全ガス)</translation>
+    </message>
+    <message>
+        <source>Starts the running total again from 0 (the day&apos;s totals go on)</source>
+        <translation>積算を 0 から始め直します (日ごとの積算は続きます)</translation>
+    </message>
+    <message>
+        <source>The amount to dose, in the totals&apos; unit</source>
+        <translation>供給する量 (積算の単位)</translation>
+    </message>
+    <message>
+        <source>The flow to dose at, in the display unit</source>
+        <translation>供給するときの流量 (表示単位)</translation>
+    </message>
+    <message>
+        <source>Opens the valves that lead the controller&apos;s gas to it, flows until the amount is reached, then sets 0 and closes them; while it doses, stops it</source>
+        <translation>この流量制御器のガスの経路のバルブを開き、量に達するまで流してから 0 にしてバルブを閉じます。供給中に押すと停止します</translation>
+    </message>
+</context>
+<context>
     <name>SequenceMenu</name>
     <message>
         <source>Se&amp;quences</source>

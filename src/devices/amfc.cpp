@@ -23,7 +23,10 @@ aMFC::aMFC(ControllerDevice *device) : aNode(device), shownController(device)
     DispName->setText(dispName);
     if (device->dummy)
         hideInfoFrame();
-    const auto sendTyped = [this] { shownController->operatorSetPoint(NewSetPoint->text()); };
+    const auto sendTyped = [this] {
+        if (!rampHandler || !rampHandler(NewSetPoint->text()))
+            shownController->operatorSetPoint(NewSetPoint->text());
+    };
     connect(UpdateSetPoint, &QPushButton::clicked, this, sendTyped);
     connect(NewSetPoint, &QLineEdit::returnPressed, this, sendTyped);
     connect(InfoB, &QPushButton::clicked, this, &aMFC::showInfo);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "devices/anode.h"
 #include "devices/style.h"
 #include "ui_mfcc.h"
@@ -18,6 +20,11 @@ public:
     ~aMFC() override;
 
     ControllerDevice *controller() const { return shownController; }
+    // Takes Set before the controller does (a ramp); true when it took it.
+    void setRampHandler(std::function<bool(const QString &typed)> handler)
+    {
+        rampHandler = std::move(handler);
+    }
     bool hasInfoFrame() const;
     void hideInfoFrame();
 
@@ -33,6 +40,7 @@ private:
     void showInfo();
 
     ControllerDevice *shownController;
+    std::function<bool(const QString &typed)> rampHandler;
     // The field takes a burst's flows once, after the burst.
     bool flowFieldDirty = false;
 };

@@ -32,7 +32,9 @@ class PlantDescription;
 class ControllerDevice;
 class Device;
 class ValveDevice;
+class DoseControl;
 class PlantTotals;
+class RampControl;
 class SequenceControl;
 class SequenceMenu;
 class aNode;
@@ -175,6 +177,8 @@ private:
     PlantTotals *totals = nullptr;
     SequenceControl *sequenceControl = nullptr;
     SequenceMenu *sequenceMenu = nullptr;
+    RampControl *rampControl = nullptr;
+    DoseControl *doseControl = nullptr;
     bool linkWasLost = false;
     // Where each panel goes until the panels are placed.
     QHash<aNode *, QRect> panelCells;

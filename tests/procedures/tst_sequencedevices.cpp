@@ -2,7 +2,14 @@
 
 #include <memory>
 
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "devices/amfc.h"
 #include "messagelog.h"
+#include "plant/controllerdevice.h"
+#include "plant/valvedevice.h"
+#include "procedures/dosecontrol.h"
 #include "plantconfig.h"
 #include "plant/plant.h"
 #include "plantrig.h"
@@ -25,8 +32,9 @@ const char leakCheckText[] = "OPEN \"Ar Ar-Line\"\n"
 
 } // namespace
 
-// A sequence in the demo panel against the simulated devices: it passes on a
-// tight line and aborts, making the plant safe, when the chamber valve leaks.
+// Procedures in the demo panel against the simulated devices: a sequence
+// passes on a tight line and aborts, making the plant safe, when the chamber
+// valve leaks; a controller's panel ramps, doses and resets its total.
 class TestSequenceDevices : public QObject
 {
     Q_OBJECT
@@ -36,8 +44,11 @@ private slots:
     void cleanup();
     void leakCheck_data();
     void leakCheck();
+    void panelRampDoseAndReset();
 
 private:
+    Body *startPanel(const QStringList &faults);
+
     PlantRig *rig = nullptr;
     std::unique_ptr<ToolProcess> devices;
 };
@@ -55,6 +66,28 @@ void TestSequenceDevices::cleanup()
     rig = nullptr;
 }
 
+Body *TestSequenceDevices::startPanel(const QStringList &faults)
+{
+    if (!loadPlantConfig(rig->port(), false,
+                         QStringLiteral("INCLUDE %1/examples/demo/Plumvane.cfg\n"
+                                        "KAVIX_PORT %2\nKAVIX_RECONNECT 0.2\n")
+                             .arg(PLUMVANE_SOURCE_DIR)
+                             .arg(rig->port())))
+        return nullptr;
+    devices = std::make_unique<ToolProcess>();
+    if (!devices->start(KAVIX_DEVICES_PATH,
+                        QStringList{"-c", "run.cfg", "--keys", rig->keysDir(), "--lag-ms", "100",
+                                    "--noise", "0", "--tick-ms", "40"} +
+                            faults,
+                        rig->dir.path()) ||
+        !devices->waitForLine(QRegularExpression("ready: 2 node\\(s\\)"), 10000).hasMatch())
+        return nullptr;
+    Body *body = rig->body = new Body;
+    if (!QTest::qWaitFor([body] { return body->link()->isLinked(); }, 5000))
+        return nullptr;
+    return body;
+}
+
 void TestSequenceDevices::leakCheck_data()
 {
     QTest::addColumn<QStringList>("faults");
@@ -68,22 +101,8 @@ void TestSequenceDevices::leakCheck()
 {
     QFETCH(QStringList, faults);
     QFETCH(QString, end);
-    QVERIFY(loadPlantConfig(rig->port(), false,
-                            QStringLiteral("INCLUDE %1/examples/demo/Plumvane.cfg\n"
-                                           "KAVIX_PORT %2\nKAVIX_RECONNECT 0.2\n")
-                                .arg(PLUMVANE_SOURCE_DIR)
-                                .arg(rig->port())));
-    devices = std::make_unique<ToolProcess>();
-    QVERIFY(devices->start(KAVIX_DEVICES_PATH,
-                           QStringList{"-c", "run.cfg", "--keys", rig->keysDir(), "--lag-ms", "100",
-                                       "--noise", "0", "--tick-ms", "40"} +
-                               faults,
-                           rig->dir.path()));
-    QVERIFY2(devices->waitForLine(QRegularExpression("ready: 2 node\\(s\\)"), 10000).hasMatch(),
-             qPrintable(devices->output()));
-    Body *body = rig->body = new Body;
-    QTRY_VERIFY_WITH_TIMEOUT(body->link()->isLinked(), 5000);
-
+    Body *body = startPanel(faults);
+    QVERIFY(body);
     QFile file(rig->dir.filePath("leak.seq"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(leakCheckText);
@@ -103,6 +122,58 @@ void TestSequenceDevices::leakCheck()
     QVERIFY(!body->plantModel()->status(1).on);
     QCOMPARE(body->plantModel()->status(5).setPoint, 0.0);
     QTRY_VERIFY_WITH_TIMEOUT(devices->output().contains("vb1 ChOff 1 from Plumvane"), 5000);
+}
+
+void TestSequenceDevices::panelRampDoseAndReset()
+{
+    Body *body = startPanel({});
+    QVERIFY(body);
+    const auto panelOf = [body](const QString &name) -> aMFC * {
+        for (aNode *view : body->plant())
+            if (auto *mfc = qobject_cast<aMFC *>(view); mfc && mfc->controller()->dispName == name)
+                return mfc;
+        return nullptr;
+    };
+    aMFC *panel = panelOf("MFC-Ar");
+    QVERIFY(panel);
+    int mfc = panel->controller()->index();
+    // The chamber valve open, so that the gas has a way out.
+    auto *chamber = qobject_cast<ValveDevice *>(body->plantModel()->device(0));
+    QVERIFY(chamber);
+    chamber->vOpen(true);
+    auto *ar = qobject_cast<ValveDevice *>(body->plantModel()->device(1));
+    ar->vOpen(true);
+
+    panel->findChild<QLineEdit *>("RampSeconds")->setText("1");
+    panel->findChild<QLineEdit *>("NewSetPoint")->setText("50");
+    panel->findChild<QPushButton *>("UpdateSetPoint")->click();
+    QVERIFY(messageLogLines().contains("Operator: Ramp [MFC-Ar] to 50 in 1 s"));
+    QVERIFY(body->plantModel()->status(mfc).setPoint < 50);
+    QTRY_COMPARE_WITH_TIMEOUT(body->plantModel()->status(mfc).setPoint, 50.0, 5000);
+    QVERIFY(!messageLogLines().contains("Operator: Set [MFC-Ar] to 50"));
+
+    // N2 closed: the dose opens it, flows 0.01 sl at 200 sccm, and closes it again.
+    panel = panelOf("MFC-N2");
+    mfc = panel->controller()->index();
+    const int n2 = 2;
+    QVERIFY(!body->plantModel()->status(n2).on);
+    panel->findChild<QLineEdit *>("DoseAmount")->setText("0.01");
+    panel->findChild<QLineEdit *>("DoseFlow")->setText("200");
+    panel->findChild<QPushButton *>("Dose")->click();
+    QVERIFY(messageLogLines().contains("Operator: Dose [MFC-N2] 0.01 at 200"));
+    QVERIFY(body->plantModel()->status(n2).on);
+    QTRY_VERIFY_WITH_TIMEOUT(!messageLogLines("Dose [MFC-N2]: ").isEmpty(), 15000);
+    QVERIFY2(messageLogLines("Dose [MFC-N2]: ")
+                 .first()
+                 .startsWith("Dose [MFC-N2]: 0.01 at 200 -> delivered 0.01"),
+             qPrintable(messageLogLines("Dose").join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(!body->plantModel()->status(n2).on, 5000);
+    QCOMPARE(body->plantModel()->status(mfc).setPoint, 0.0);
+
+    QVERIFY(panel->findChild<QLineEdit *>("Total")->text().toDouble() > 0);
+    panel->findChild<QPushButton *>("ResetTotal")->click();
+    QVERIFY(messageLogLines().contains("Operator: Reset total [MFC-N2]"));
+    QCOMPARE(panel->findChild<QLineEdit *>("Total")->text(), QString("0.000"));
 }
 
 QTEST_MAIN(TestSequenceDevices)
