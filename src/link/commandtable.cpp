@@ -19,5 +19,9 @@ const CommandEntry commandTable[] = {
     {QStringLiteral("AckAlarm"), AckAlarmCmd},
     {QStringLiteral("GetSensors"), GetSensorsCmd},
     {QStringLiteral("ResetTrip"), ResetTripCmd},
+    {QStringLiteral("RunSequence"), RunSequenceCmd},
+    {QStringLiteral("SetGasRamp"), SetGasRampCmd},
+    {QStringLiteral("DoseGas"), DoseGasCmd},
+    {QStringLiteral("GetTotal"), GetTotalCmd},
     {QString(), NoCommand},
 };

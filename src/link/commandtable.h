@@ -27,6 +27,10 @@ enum CommandId {
     AckAlarmCmd,
     GetSensorsCmd,
     ResetTripCmd,
+    RunSequenceCmd,
+    SetGasRampCmd,
+    DoseGasCmd,
+    GetTotalCmd,
     NoCommand
 };
 

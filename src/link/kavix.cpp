@@ -399,6 +399,9 @@ void Kavix::dispatch(const SMsg &msg)
     case MessageRoute::AskResetTrip:
         emit askResetTrip(msg);
         return;
+    case MessageRoute::AskProcedure:
+        emit askProcedure(msg);
+        return;
     case MessageRoute::AnsIsOn:
         emit AnsIsOn(msg);
         return;

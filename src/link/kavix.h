@@ -98,6 +98,8 @@ signals:
     void askAckAlarm(const SMsg &msg);
     void askGetSensors(const SMsg &msg);
     void askResetTrip(const SMsg &msg);
+    // RunSequence, SetGasRamp, DoseGas and GetTotal.
+    void askProcedure(const SMsg &msg);
     void AnsIsOn(const SMsg &msg);
     void AnsGetValue(const SMsg &msg);
     void AnsGetSettingValue(const SMsg &msg);

@@ -30,6 +30,11 @@ MessageRoute commandRoute(int cmdId)
         return MessageRoute::AskGetSensors;
     case ResetTripCmd:
         return MessageRoute::AskResetTrip;
+    case RunSequenceCmd:
+    case SetGasRampCmd:
+    case DoseGasCmd:
+    case GetTotalCmd:
+        return MessageRoute::AskProcedure;
     default:
         return MessageRoute::UnknownCommand;
     }

@@ -16,6 +16,7 @@ enum class MessageRoute {
     AskAckAlarm,
     AskGetSensors,
     AskResetTrip,
+    AskProcedure,
     AnsIsOn,
     AnsGetValue,
     AnsGetSettingValue,

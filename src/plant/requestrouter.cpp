@@ -76,7 +76,7 @@ RequestRouter::RequestRouter(Kavix *link, OperatorActions *actions, QObject *par
     for (auto signal :
          {&Kavix::AskSetNewGas, &Kavix::AskSetPurge, &Kavix::AskGetMinFlow, &Kavix::AskGetNowGas,
           &Kavix::askStat, &Kavix::AskIsBusy, &Kavix::askGetAlarms, &Kavix::askAckAlarm,
-          &Kavix::askGetSensors, &Kavix::askResetTrip})
+          &Kavix::askGetSensors, &Kavix::askResetTrip, &Kavix::askProcedure})
         connect(link, signal, this, &RequestRouter::takeRequest);
     for (auto signal :
          {&Kavix::AnsIsOn, &Kavix::EvChangedIsOn, &Kavix::AnsGetValue, &Kavix::AnsGetSettingValue,

@@ -10,7 +10,9 @@
 #include "window/controllerprocedurefields.h"
 #include "procedures/gastotals.h"
 #include "procedures/plantdriver.h"
+#include "plant/plant.h"
 #include "procedures/planttotals.h"
+#include "procedures/procedurerequests.h"
 #include "procedures/sequencecontrol.h"
 #include "window/sequencemenu.h"
 
@@ -43,6 +45,9 @@ void Body::setupProcedures()
         connect(fields, &ControllerProcedureFields::refused, this,
                 [this](const QString &why) { showStatusMessage(why, refusalMessageMs); });
     }
+    auto *requests =
+        new ProcedureRequests(plantState, sequenceControl, rampControl, doseControl, totals, this);
+    requests->addTo(plantState->requests());
     // The controllers' panels grew: their layouts learn it, then the window.
     for (QLayout *layout : findChildren<QLayout *>())
         layout->activate();

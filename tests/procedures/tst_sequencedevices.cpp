@@ -13,6 +13,7 @@
 #include "plantconfig.h"
 #include "plant/plant.h"
 #include "plantrig.h"
+#include "testnode.h"
 #include "procedures/sequencecontrol.h"
 #include "link/kavix.h"
 #include "toolprocess.h"
@@ -45,6 +46,7 @@ private slots:
     void leakCheck_data();
     void leakCheck();
     void panelRampDoseAndReset();
+    void requestsAtAChannel();
 
 private:
     Body *startPanel(const QStringList &faults);
@@ -56,7 +58,7 @@ private:
 void TestSequenceDevices::init()
 {
     rig = new PlantRig;
-    QVERIFY(rig->start({"vb1", "mfcs"}));
+    QVERIFY(rig->start({"vb1", "mfcs", "term1"}));
 }
 
 void TestSequenceDevices::cleanup()
@@ -174,6 +176,45 @@ void TestSequenceDevices::panelRampDoseAndReset()
     panel->findChild<QPushButton *>("ResetTotal")->click();
     QVERIFY(messageLogLines().contains("Operator: Reset total [MFC-N2]"));
     QCOMPARE(panel->findChild<QLineEdit *>("Total")->text(), QString("0.000"));
+}
+
+void TestSequenceDevices::requestsAtAChannel()
+{
+    Body *body = startPanel({});
+    QVERIFY(body);
+    QVERIFY(rig->startNode("term1"));
+    QVERIFY(QDir(rig->dir.path()).mkdir("sequences"));
+    QFile file(rig->dir.filePath("sequences/short.seq"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("OPEN \"Mix Chamber\"\nMESSAGE open\n");
+    file.close();
+    const auto ask = [this](const QString &request) {
+        return rig->nodes["term1"]->ask("term1>Plumvane.CH1 " + request);
+    };
+    const QString from = "Plumvane.CH1>term1 ";
+
+    QCOMPARE(ask("RunSequence ../short.seq"), from + "Er:not a sequence name: ../short.seq");
+    QCOMPARE(ask("RunSequence short"), from + "Ok: short.seq");
+    QTRY_VERIFY_WITH_TIMEOUT(!body->sequences()->isBusy(), 5000);
+    QVERIFY(messageLogLines().contains("Sequence started: short.seq by term1"));
+    QVERIFY(messageLogLines().contains("Sequence finished: short.seq"));
+
+    QCOMPARE(ask("SetGasRamp Ar 40 1"), from + "Ok: 40");
+    QCOMPARE(ask("SetGasRamp Ar x 1"),
+             from + "Er:SetGasRamp GAS FLOW SECONDS, numbers of 0 or more");
+    const int mfcAr = 5;
+    QTRY_COMPARE_WITH_TIMEOUT(body->plantModel()->status(mfcAr).setPoint, 40.0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ask("GetTotal").startsWith(from + "@GetTotal [MFC-Ar,Ar,"), 5000);
+
+    QCOMPARE(ask("DoseGas N2 0.01 200"), from + "Ok: 0.01 at 200");
+    QTRY_VERIFY_WITH_TIMEOUT(!messageLogLines("Dose [MFC-N2]: ").isEmpty(), 15000);
+    QVERIFY(messageLogLines("Dose [MFC-N2]: ")
+                .first()
+                .startsWith("Dose [MFC-N2]: 0.01 at 200 -> delivered 0.01"));
+    // Journaled as the other requests are (the first of a second, as they are).
+    QVERIFY(messageLogLines().contains(
+        "Request from term1 to CH1: RunSequence ../short.seq -> Er:not a sequence name: "
+        "../short.seq"));
 }
 
 QTEST_MAIN(TestSequenceDevices)
