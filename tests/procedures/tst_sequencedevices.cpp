@@ -58,7 +58,7 @@ private:
 void TestSequenceDevices::init()
 {
     rig = new PlantRig;
-    QVERIFY(rig->start({"vb1", "mfcs", "term1"}));
+    QVERIFY(rig->start({"vb1", "mfcs", "sensors", "term1"}));
 }
 
 void TestSequenceDevices::cleanup()
@@ -82,7 +82,7 @@ Body *TestSequenceDevices::startPanel(const QStringList &faults)
                                     "--noise", "0", "--tick-ms", "40"} +
                             faults,
                         rig->dir.path()) ||
-        !devices->waitForLine(QRegularExpression("ready: 2 node\\(s\\)"), 10000).hasMatch())
+        !devices->waitForLine(QRegularExpression("ready: \\d+ node\\(s\\)"), 10000).hasMatch())
         return nullptr;
     Body *body = rig->body = new Body;
     if (!QTest::qWaitFor([body] { return body->link()->isLinked(); }, 5000))
