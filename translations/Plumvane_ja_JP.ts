@@ -537,6 +537,10 @@
         <source>Shelve Alarms</source>
         <translation>警報の保留</translation>
     </message>
+    <message>
+        <source>Unshelve Alarms</source>
+        <translation>警報の保留解除</translation>
+    </message>
 </context>
 <context>
     <name>BusBridge</name>

@@ -336,6 +336,16 @@ bool AlarmModel::shelve(int row, int minutes, const QString &reason, QString *er
     return true;
 }
 
+bool AlarmModel::unshelve(const QString &source, const QString &kind, QString *error)
+{
+    *error = refusalOf(AccessAction::ShelveAlarm);
+    if (!error->isEmpty())
+        return false;
+    // One whose time ended meanwhile has left the shelf already.
+    shelved->unshelve(source, kind, who);
+    return true;
+}
+
 bool AlarmModel::takeOutOfService(const QString &name, const QString &reason, QString *error)
 {
     *error = refusalOf(AccessAction::OutOfService);

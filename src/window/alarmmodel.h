@@ -86,6 +86,8 @@ public:
 
     // False, with *error for the operator, when the shelf refuses.
     bool shelve(int row, int minutes, const QString &reason, QString *error);
+    // False, with *error, only when the rules refuse it.
+    bool unshelve(const QString &source, const QString &kind, QString *error);
     bool takeOutOfService(const QString &name, const QString &reason, QString *error);
     bool putInService(const QString &name);
     bool isOutOfService(const QString &name) const;

@@ -21,7 +21,11 @@ AlarmWindow::AlarmWindow(AlarmModel *model, QWidget *owner, AlarmHistory *histor
     AlarmTable->horizontalHeader()->setStretchLastSection(true);
     shelvedTab = new ShelvedView(model->shelf());
     shelvedTab->setObjectName(QStringLiteral("ShelvedTab"));
-    shelvedTab->setOperator(model->operatorName());
+    shelvedTab->setUnshelve([model](const QString &source, const QString &kind, QString *error) {
+        return model->unshelve(source, kind, error);
+    });
+    connect(shelvedTab, &ShelvedView::refused, this,
+            [this](const QString &reasons) { showProblems(tr("Unshelve Alarms"), reasons); });
     AlarmTabs->addTab(shelvedTab, tr("Shelved"));
     if (history) {
         auto *historyTab = new AlarmHistoryView(history);
@@ -33,9 +37,6 @@ AlarmWindow::AlarmWindow(AlarmModel *model, QWidget *owner, AlarmHistory *histor
         });
     }
     SilenceB->setEnabled(false);
-    // Whoever stands at the panel when an alarm leaves the shelf.
-    connect(AlarmTabs, &QTabWidget::currentChanged, this,
-            [this, model] { shelvedTab->setOperator(model->operatorName()); });
     connect(SilenceB, &QPushButton::clicked, this, &AlarmWindow::silenceAsked);
     connect(ShelveB, &QPushButton::clicked, this, &AlarmWindow::shelveSelected);
     connect(AcknowledgeB, &QPushButton::clicked, this, &AlarmWindow::acknowledgeSelected);
@@ -99,10 +100,13 @@ void AlarmWindow::shelve(const QList<AlarmTransition> &chosen, int minutes, cons
             problems.append(error);
     }
     problems.removeDuplicates();
-    if (problems.isEmpty())
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Shelve Alarms"),
-                                problems.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    if (!problems.isEmpty())
+        showProblems(tr("Shelve Alarms"), problems.join(QLatin1Char('\n')));
+}
+
+void AlarmWindow::showProblems(const QString &title, const QString &problems)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, problems, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -34,6 +34,7 @@ private slots:
 private:
     QList<int> selectedRows() const;
     void shelve(const QList<AlarmTransition> &chosen, int minutes, const QString &reason);
+    void showProblems(const QString &title, const QString &problems);
 
     AlarmModel *model;
     ShelvedView *shelvedTab;

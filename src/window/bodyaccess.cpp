@@ -26,6 +26,7 @@
 #include "plant/plant.h"
 #include "window/alarmmodel.h"
 #include "window/panelaccess.h"
+#include "window/statusmessage.h"
 #include "window/timedactionsdialog.h"
 
 namespace {
@@ -60,8 +61,9 @@ void Body::setupAccess()
     if (!access)
         return;
     auto *guard = new PanelAccess(access, plantState->actions(), this);
-    connect(guard, &PanelAccess::refusedAtPanel, this,
-            [this](const QString &reason) { statusbar->showMessage(reason, refusalMessageMs); });
+    connect(guard, &PanelAccess::refusedAtPanel, this, [this](const QString &reason) {
+        statusMessage->showMessage(reason, refusalMessageMs);
+    });
     connect(access, &AccessControl::journal, this, [](const QString &line) { logMessage(line); });
     plantState->requests()->setRequestGate([this, guard](const SMsg &msg) {
         bool flows = false;
@@ -73,7 +75,7 @@ void Body::setupAccess()
         auto *status = new AccessStatus(access);
         status->setObjectName(QStringLiteral("accessStatus"));
         connect(status, &AccessStatus::refused, this, [this](const QString &reason) {
-            statusbar->showMessage(reason, refusalMessageMs);
+            statusMessage->showMessage(reason, refusalMessageMs);
         });
         statusbar->addPermanentWidget(status);
     }
@@ -96,7 +98,7 @@ void Body::gateAlarms()
         const AccessDecision decision = access->check(request);
         if (decision.allowed())
             return QString();
-        statusbar->showMessage(decision.text, refusalMessageMs);
+        statusMessage->showMessage(decision.text, refusalMessageMs);
         return decision.text;
     });
     const QString nobody = alarms->operatorName();

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 #include "access/accesscontrol.h"
 #include "access/accesssettings.h"
@@ -16,6 +18,8 @@
 #include "access/widgets/confirmationdialog.h"
 #include "access/widgets/logindialog.h"
 #include "accessfixture.h"
+#include "alarms/alarmshelf.h"
+#include "alarms/views/shelvedview.h"
 #include "app/logmessage.h"
 #include "app/messagelog.h"
 #include "config/config.h"
@@ -27,8 +31,10 @@
 #include "plantrig.h"
 #include "testnode.h"
 #include "window/alarmmodel.h"
+#include "window/alarmwindow.h"
 #include "window/body.h"
 #include "window/panelaccess.h"
+#include "window/statusmessage.h"
 
 namespace {
 
@@ -69,6 +75,7 @@ private slots:
     void idleLogout();
     void alarmActionsFollowTheRole_data();
     void alarmActionsFollowTheRole();
+    void unshelveFromTheTabIsGated();
     void remoteSwitchNeedsTheOperator();
     void remoteRequests_data();
     void remoteRequests();
@@ -202,7 +209,9 @@ void TestPanelAccess::viewerActsOnNothing()
     QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier,
                        QPoint(int(canvas->width() * 0.30), int(canvas->height() * 0.90)));
     QVERIFY(!body->plant().at(plainValve)->isOn());
-    QCOMPARE(body->statusBar()->currentMessage(), QStringLiteral("Needs the role operator"));
+    // In the status field, elided there and whole in its tooltip.
+    QCOMPARE(body->statusMessageField()->message(), QStringLiteral("Needs the role operator"));
+    QCOMPARE(body->statusMessageField()->toolTip(), QStringLiteral("Needs the role operator"));
     // Stop All acts for anyone.
     body->findChild<QPushButton *>("StopAll")->click();
     QCOMPARE(operatorLines(newLines()), QStringList{"Operator vic: Stop All"});
@@ -331,6 +340,48 @@ void TestPanelAccess::alarmActionsFollowTheRole()
     alarms->clear(AlarmModel::NoAnswer, &subject);
 }
 
+// The tab opened by one user, the button pressed by the next.
+void TestPanelAccess::unshelveFromTheTabIsGated()
+{
+    logIn("erin");
+    AlarmModel *alarms = body->alarmList();
+    const QString kind = AlarmModel::kindWord(AlarmModel::NoAnswer);
+    QObject subject;
+    alarms->raise(AlarmModel::NoAnswer, &subject, "probe-shelf");
+    QString error;
+    QVERIFY(alarms->shelve(alarms->rowOf("probe-shelf", kind), 5, "test", &error));
+    logIn("alice");
+    AlarmWindow window(alarms, nullptr);
+    window.show();
+    auto *tabs = window.findChild<QTabWidget *>("AlarmTabs");
+    tabs->setCurrentWidget(window.shelvedView());
+    auto *table = window.shelvedView()->findChild<QTableView *>("ShelvedTable");
+    auto *unshelve = window.shelvedView()->findChild<QPushButton *>("UnshelveButton");
+    // Earlier cases may have left alarms of their own on the shelf.
+    const auto rowOfProbe = [alarms] {
+        const QList<AlarmShelf::Entry> &entries = alarms->shelf()->entries();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).alarm.source == "probe-shelf")
+                return row;
+        }
+        return -1;
+    };
+    QSignalSpy steps(alarms->shelf(), &AlarmShelf::transition);
+    table->selectRow(rowOfProbe());
+    unshelve->click();
+    QVERIFY(alarms->shelf()->isShelved("probe-shelf", kind));
+    QVERIFY(steps.isEmpty());
+    QCOMPARE(body->statusMessageField()->message(), QStringLiteral("Needs the role engineer"));
+
+    logIn("erin");
+    table->selectRow(rowOfProbe());
+    unshelve->click();
+    QVERIFY(!alarms->shelf()->isShelved("probe-shelf", kind));
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(steps.at(0).at(0).value<AlarmTransition>().who, "erin");
+    alarms->clear(AlarmModel::NoAnswer, &subject);
+}
+
 void TestPanelAccess::remoteSwitchNeedsTheOperator()
 {
     auto *remote = body->findChild<QPushButton *>("remote");
@@ -338,7 +389,7 @@ void TestPanelAccess::remoteSwitchNeedsTheOperator()
     QCOMPARE(remote->text(), QStringLiteral("Remote: allowed"));
     remote->click();
     QVERIFY(access.isRemoteAllowed());
-    QCOMPARE(body->statusBar()->currentMessage(), QStringLiteral("Log in to operate"));
+    QCOMPARE(body->statusMessageField()->message(), QStringLiteral("Log in to operate"));
     logIn("alice");
     newLines();
     remote->click();
@@ -404,7 +455,8 @@ void TestPanelAccess::remoteRefusalBlocksNothing()
 {
     // Valve 6 opens only while valve 1 is open, which it is not.
     const QString reply = rig.nodes["term1"]->ask("term1>Plumvane.CH2 SetGas O2 5");
-    QVERIFY2(reply.startsWith("Plumvane.CH2>term1 Er:the valve [O2 L6] refused"), qPrintable(reply));
+    QVERIFY2(reply.startsWith("Plumvane.CH2>term1 Er:the valve [O2 L6] refused"),
+             qPrintable(reply));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(body->findChild<QPushButton *>("StopAll")->isEnabled());
     rig.nodes["term1"]->ask("term1>Plumvane.CH2 SetGas O2 0");

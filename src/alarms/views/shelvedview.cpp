@@ -42,8 +42,17 @@ void ShelvedView::unshelveSelected()
         const AlarmShelf::Entry &entry = shelf->entries().at(index.row());
         chosen.append({entry.alarm.source, entry.alarm.kind});
     }
-    for (const auto &alarm : std::as_const(chosen))
-        shelf->unshelve(alarm.first, alarm.second, who);
+    QStringList problems;
+    for (const auto &alarm : std::as_const(chosen)) {
+        QString error;
+        if (!unshelve)
+            shelf->unshelve(alarm.first, alarm.second, who);
+        else if (!unshelve(alarm.first, alarm.second, &error))
+            problems.append(error);
+    }
+    problems.removeDuplicates();
+    if (!problems.isEmpty())
+        emit refused(problems.join(QLatin1Char('\n')));
 }
 
 void ShelvedView::showButton()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +20,13 @@ public:
 
     // Who stands at the panel, for the history.
     void setOperator(const QString &name) { who = name; }
+    // Asked instead of the shelf, when set: false with *error to refuse.
+    using Unshelve =
+        std::function<bool(const QString &source, const QString &kind, QString *error)>;
+    void setUnshelve(const Unshelve &hook) { unshelve = hook; }
+
+signals:
+    void refused(const QString &reasons);
 
 public slots:
     void unshelveSelected();
@@ -30,4 +39,5 @@ private:
     QTableView *view;
     QPushButton *unshelveButton;
     QString who;
+    Unshelve unshelve;
 };
