@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "access/usersfile.h"
 #include "config/config.h"
 #include "config/itemline.h"
 #include "config/strictnumber.h"
@@ -110,6 +111,7 @@ ConfigProblems ConfigProblems::of(const Config &config, const PlantDescription &
     found.findBadNumbers(config);
     found.findPlantSkips(plant);
     found.findSensorSkips(config, plant);
+    found.findUsersFileProblem(config);
     found.putInReadingOrder(config);
     return found;
 }
@@ -254,6 +256,19 @@ void ConfigProblems::findSensorSkips(const Config &config, const PlantDescriptio
         note(QStringLiteral("TRIP"), trip.line);
     for (const SensorDescription::Supply &supply : sensors.supplies())
         note(QStringLiteral("SUPPLY"), supply.line);
+}
+
+// Read as the start reads it, at the line that names it.
+void ConfigProblems::findUsersFileProblem(const Config &config)
+{
+    const QList<Config::Line> lines = config.lines(QStringLiteral("USERS_FILE"));
+    const QString path = config.value(QStringLiteral("USERS_FILE"), QString());
+    if (lines.isEmpty() || path.isEmpty())
+        return;
+    UsersFile file;
+    QString error;
+    if (!file.read(path, &error))
+        add(lines.last().file, lines.last().number, error);
 }
 
 // File by file as reading met them, line by line within a file.

@@ -10,7 +10,8 @@ class PlantDescription;
 // Every configuration line the start-up skips or doubts, with its file and
 // line: unknown keywords, numbers that do not read as a whole, INCLUDE
 // files that cannot be read, references to missing devices, and each
-// "Skipping KEYWORD [line] : reason" of the message log.
+// "Skipping KEYWORD [line] : reason" of the message log, and a users file
+// the start would refuse.
 class ConfigProblems
 {
 public:
@@ -41,6 +42,7 @@ private:
     void findBadNumbers(const Config &config);
     void findPlantSkips(const PlantDescription &plant);
     void findSensorSkips(const Config &config, const PlantDescription &plant);
+    void findUsersFileProblem(const Config &config);
     void putInReadingOrder(const Config &config);
 
     QList<Problem> problems;

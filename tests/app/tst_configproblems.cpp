@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "access/passwordhash.h"
 #include "app/configproblems.h"
 #include "config/config.h"
 
@@ -35,6 +36,8 @@ private slots:
     void mistakes();
     void includedFilesKeepTheirOwnLines();
     void everyKeywordReadIsKnown();
+    void usersFileAsTheStartReadsIt_data();
+    void usersFileAsTheStartReadsIt();
     void checkConfigExitStatus_data();
     void checkConfigExitStatus();
 };
@@ -143,6 +146,46 @@ void TestConfigProblems::everyKeywordReadIsKnown()
     QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join("; ")));
 }
 
+void TestConfigProblems::usersFileAsTheStartReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("users");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<QString>("expected");
+
+    const int ownerOnly = int(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray good = "alice operator " + PasswordHash::make("alice-pw") + '\n';
+    QTest::newRow("good") << good << ownerOnly << QString();
+    QTest::newRow("missing") << QByteArray() << ownerOnly
+                             << "plant.cfg:3: The users file [users] does not exist";
+    QTest::newRow("readable by others")
+        << good << int(ownerOnly | QFile::ReadOther)
+        << "plant.cfg:3: The users file [users] may be read or changed by others than its "
+           "owner; make it owner-only (chmod 600)";
+    QTest::newRow("bad line") << QByteArray("alice operator\n") << ownerOnly
+                              << "plant.cfg:3: users:1: expected a name, a role and a password "
+                                 "hash";
+}
+
+void TestConfigProblems::usersFileAsTheStartReadsIt()
+{
+    QFETCH(QByteArray, users);
+    QFETCH(int, permissions);
+    QFETCH(QString, expected);
+
+    Fixture files;
+    files.write(QStringLiteral("plant.cfg"),
+                QString::fromLatin1(plantLines) + QStringLiteral("USERS_FILE users\n"));
+    if (!users.isNull()) {
+        files.write(QStringLiteral("users"), QString::fromLatin1(users));
+        QVERIFY(
+            QFile::setPermissions(files.dir.filePath("users"), QFile::Permissions(permissions)));
+    }
+    QDir::setCurrent(files.dir.path());
+    QVERIFY(config.readFile(QStringLiteral("plant.cfg")));
+    QCOMPARE(ConfigProblems::of(config).messages(),
+             expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
 void TestConfigProblems::checkConfigExitStatus_data()
 {
     QTest::addColumn<QString>("text");
@@ -152,6 +195,8 @@ void TestConfigProblems::checkConfigExitStatus_data()
     QTest::newRow("clean") << QString::fromLatin1(plantLines) << 0 << "No configuration problems";
     QTest::newRow("one problem") << "VALEV 1\n" << 1 << "1 configuration problem";
     QTest::newRow("two problems") << "VALEV 1\nDISP_WIDTH 1,5\n" << 1 << "2 configuration problems";
+    QTest::newRow("missing users file") << "USERS_FILE gone.users\n"
+                                        << 1 << "1 configuration problem";
     QTest::newRow("no file") << QString() << 2 << QString();
 }
 
