@@ -1511,6 +1511,14 @@ Run the demo plant, or open a configuration file?</source>
         <translation>送信設定値 = %1, MFC 設定値 = %2, MFC 現在値 = %3</translation>
     </message>
     <message>
+        <source>%1: bad number [%2], not applied</source>
+        <translation>%1: 不正な数値 [%2]、適用されません</translation>
+    </message>
+    <message>
+        <source>%1: the flow exceeds the full scale [%2], not applied</source>
+        <translation>%1: 流量がフルスケール [%2] を超えています、適用されません</translation>
+    </message>
+    <message>
         <source>%1: a negative set point is not applied</source>
         <translation>%1: 負の設定値は適用されません</translation>
     </message>

@@ -128,7 +128,7 @@ const QStringList &ConfigProblems::knownKeywords()
         // The window and the diagram.
         QStringLiteral("VALVE_PANEL"), QStringLiteral("DISP_PANEL"), QStringLiteral("MFC_PANEL"),
         QStringLiteral("DISP_WIDTH"), QStringLiteral("DISP_HEIGHT"), QStringLiteral("DEVICE_POLL"),
-        QStringLiteral("CONFIRM_TIMEOUT"),
+        QStringLiteral("CONFIRM_TIMEOUT"), QStringLiteral("MAX_FLOW"),
         // The link.
         QStringLiteral("KAVIX_IP"), QStringLiteral("KAVIX_PORT"), QStringLiteral("KEY_FILE_NAME"),
         QStringLiteral("NAME_ON_KAVIX"), QStringLiteral("KAVIX_CLIENTS"),

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/logmessage.h"
+#include "config/strictnumber.h"
 #include "link/kavix.h"
 #include "link/smsg.h"
 #include "plant/actionresult.h"
@@ -89,6 +90,22 @@ double ControllerDevice::mfcToDisp() const
     if (average != 0 && cf != 0)
         return average / cf;
     return 1;
+}
+
+double ControllerDevice::fullScale() const
+{
+    if (maxFlow > 0)
+        return maxFlow;
+    // A set point past this no longer reaches the device as it was given.
+    return static_cast<double>(INT_MAX) * mfcToDisp();
+}
+
+QString ControllerDevice::flowRefusal(double flow) const
+{
+    const double max = fullScale();
+    if (flow > max)
+        return QStringLiteral("Er:the flow exceeds the full scale [%1]").arg(general(max));
+    return QString();
 }
 
 double ControllerDevice::dispToMfc() const
@@ -182,6 +199,17 @@ void ControllerDevice::sendSetValue(double value)
 
 void ControllerDevice::operatorSetPoint(const QString &typed)
 {
+    const std::optional<double> number = strictNumber(typed.trimmed());
+    if (!number || *number > fullScale()) {
+        emit setPointShown();
+        emit inputRefused(
+            !number ? QCoreApplication::translate("aMFC", "%1: bad number [%2], not applied")
+                          .arg(dispName, typed)
+                    : QCoreApplication::translate(
+                          "aMFC", "%1: the flow exceeds the full scale [%2], not applied")
+                          .arg(dispName, general(fullScale())));
+        return;
+    }
     OperatorAction action;
     action.text = QStringLiteral("Set [%1] to %2").arg(dispName, general(typed.toDouble()));
     actions()->run(action, [this, typed] {
@@ -287,7 +315,14 @@ void ControllerDevice::newFromStat()
 
 void ControllerDevice::operatorPurge(const QString &typed)
 {
-    const double mag = typed.toDouble();
+    const std::optional<double> number = strictNumber(typed.trimmed());
+    if (!number) {
+        setPurge(purgeMag);
+        emit inputRefused(QCoreApplication::translate("aMFC", "%1: bad number [%2], not applied")
+                              .arg(dispName, typed));
+        return;
+    }
+    const double mag = *number;
     if (mag < 0) {
         setPurge(purgeMag);
         emit inputRefused(

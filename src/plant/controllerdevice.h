@@ -58,6 +58,11 @@ public:
     double setSV = 0;
     double mfcSV = 0;
     double mfcPV = 0;
+    // MAX_FLOW, in display units (0: what its factors allow).
+    double maxFlow = 0;
+    // The largest set point it takes, in display units.
+    double fullScale() const;
+    QString flowRefusal(double flow) const override;
     double minFlow = 0;
     double purgeMag = 1.0;
     // A "DUMMY" line: a place in the plant with nothing to show or tell.

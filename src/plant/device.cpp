@@ -8,6 +8,7 @@
 
 #include "app/logmessage.h"
 #include "config/itemline.h"
+#include "config/strictnumber.h"
 #include "link/kavix.h"
 #include "link/linktrace.h"
 #include "plant/gasrouting.h"
@@ -382,16 +383,25 @@ QString Device::answerSetNewGas(const QStringList &params)
         return QStringLiteral("Er:Less parameters");
     const QString gas = params.at(0);
     const QString value = params.at(1);
+    const std::optional<double> flow = strictNumber(value);
+    if (!flow)
+        return QStringLiteral("Er:bad number [%1]").arg(value);
     // No controller can take a negative flow.
-    if (value.toDouble() < 0)
+    if (*flow < 0)
         return QStringLiteral("Er:the flow must not be negative");
     QList<Device *> path;
     if (!findGasPath(gas, this, path))
         return QStringLiteral("Er:this channel cannot flow the gas [%1]").arg(gas);
+    // Before any valve of the path acts.
+    for (const Device *n : std::as_const(path)) {
+        const QString refusal = n->flowRefusal(*flow);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
     Route route;
-    route.open = value.toDouble() != 0;
+    route.open = *flow != 0;
     route.value = value;
-    route.flow = value.toDouble();
+    route.flow = *flow;
     for (Device *n : std::as_const(path))
         n->takeRoute(route);
     if (route.refused && !route.refusal.isEmpty())
@@ -413,7 +423,10 @@ QString Device::answerSetPurge(const QStringList &params)
 {
     if (params.isEmpty())
         return QStringLiteral("Er:Less parameters");
-    const double mag = params.at(0).toDouble();
+    const std::optional<double> number = strictNumber(params.at(0));
+    if (!number)
+        return QStringLiteral("Er:bad number [%1]").arg(params.at(0));
+    const double mag = *number;
     if (mag < 0)
         return QStringLiteral("Er:the magnification must not be negative");
     setPurgeUpstream(mag);

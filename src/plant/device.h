@@ -61,6 +61,8 @@ public:
     virtual double minimumShownFlow() const { return 0; }
     // Its part of a SetNewGas route.
     virtual void takeRoute(Route &) {}
+    // Why a route with this flow may not pass it (empty: it may).
+    virtual QString flowRefusal(double) const { return QString(); }
     // A new purge magnification from downstream.
     virtual void takePurge(double) {}
 

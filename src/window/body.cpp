@@ -14,6 +14,7 @@
 
 #include "app/logmessage.h"
 #include "config/config.h"
+#include "config/strictnumber.h"
 #include "devices/amfc.h"
 #include "devices/anode.h"
 #include "devices/avalve.h"
@@ -229,6 +230,7 @@ void Body::watchDevices()
     for (Device *device : plantState->devices())
         if (auto *mfc = qobject_cast<ControllerDevice *>(device))
             connect(mfc, &ControllerDevice::newValue, display, qOverload<>(&QWidget::update));
+    takeMaxFlows();
     const double confirmSeconds =
         config.value(QStringLiteral("CONFIRM_TIMEOUT"), QStringLiteral("10")).toDouble();
     if (confirmSeconds > 0)
@@ -245,6 +247,25 @@ void Body::watchDevices()
     const qsizetype count = devices.size();
     for (qsizetype i = 0; i < count; ++i)
         devices.at(i)->setPollInterval(ms, static_cast<int>(ms * i / count));
+}
+
+void Body::takeMaxFlows()
+{
+    for (const QString &rest : config.valueLines(QStringLiteral("MAX_FLOW"))) {
+        const QStringList words = rest.simplified().split(QLatin1Char(' '));
+        const double max = words.size() == 2 ? strictNumber(words.at(1)).value_or(0) : 0;
+        ControllerDevice *mfc = nullptr;
+        for (Device *device : plantState->devices())
+            if (auto *c = qobject_cast<ControllerDevice *>(device); c && c->dispName == words.at(0))
+                mfc = c;
+        if (!mfc || !(max > 0)) {
+            logMessage(
+                QStringLiteral("MAX_FLOW needs a controller's name and a positive number : %1")
+                    .arg(rest));
+            continue;
+        }
+        mfc->maxFlow = max;
+    }
 }
 
 void Body::connectCanvasAndButtons()

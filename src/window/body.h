@@ -109,6 +109,7 @@ private:
     void buildPlant();
     void fitToScreen();
     void watchDevices();
+    void takeMaxFlows();
     void showLinkState();
     void createLinkMenu();
     void connectCanvasAndButtons();

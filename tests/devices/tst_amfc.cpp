@@ -202,7 +202,7 @@ void TestAMFC::negativeInput_data()
     QTest::newRow("set point -1e12") << "NewSetPoint"
                                      << "-1e12" << setPoint;
     QTest::newRow("set point -inf") << "NewSetPoint"
-                                    << "-inf" << setPoint;
+                                    << "-inf" << "F2: bad number [-inf], not applied";
     QTest::newRow("purge -2") << "Purge"
                               << "-2" << purge;
     QTest::newRow("purge -0.1") << "Purge"
