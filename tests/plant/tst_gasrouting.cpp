@@ -135,7 +135,7 @@ void TestGasRouting::setGas_data()
     QTest::newRow("Ar 0") << "t>Plumvane.CH1 SetGas Ar 0"
                           << "Plumvane.CH1>t Ok: 0" << QStringList{off3, off1};
     QTest::newRow("Ar abc") << "t>Plumvane.CH1 SetGas Ar abc"
-                            << "Plumvane.CH1>t Ok: abc" << QStringList{off3, off1};
+                            << "Plumvane.CH1>t Er:bad number [abc]" << QStringList{};
     QTest::newRow("Ar 20 extra") << "u.x>Plumvane.CH1 SetGas Ar 20 9"
                                  << "Plumvane.CH1>u.x Ok: 20" << QStringList{on3, on1};
     QTest::newRow("Ar") << "t>Plumvane.CH1 SetGas Ar"
