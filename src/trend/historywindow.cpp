@@ -29,7 +29,7 @@ HistoryWindow::HistoryWindow(const TrendLog &trendLog, QWidget *parent)
     infoLabel->setText(text);
     trendView->setZoomable(true);
     trendView->setTitle(log.title());
-    trendView->setData(log.flows, {}, log.valves, log.lastMsecs);
+    trendView->setData(log.flows + log.sensors, {}, log.valves, log.lastMsecs);
     showWholeLog();
     connect(wholeButton, &QPushButton::clicked, this, &HistoryWindow::showWholeLog);
     connect(saveButton, &QPushButton::clicked, trendView, &TrendView::saveImageAs);

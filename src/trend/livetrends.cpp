@@ -68,6 +68,17 @@ void LiveTrends::sampleValve(int index, qint64 msecs)
     valveSeries[index].add(msecs, valveNodes.at(index)->isOn() ? 1 : 0);
 }
 
+int LiveTrends::addSensor(const QString &name)
+{
+    sensorSeries.append(BoundedSeries(name, keptMsecs));
+    return int(sensorSeries.size()) - 1;
+}
+
+void LiveTrends::sampleSensor(int index, qint64 msecs, double value)
+{
+    sensorSeries[index].add(msecs, value);
+}
+
 QList<TrendSeries> LiveTrends::seriesOf(const QList<BoundedSeries> &list)
 {
     QList<TrendSeries> out;
@@ -90,4 +101,9 @@ QList<TrendSeries> LiveTrends::setValues() const
 QList<TrendSeries> LiveTrends::valves() const
 {
     return seriesOf(valveSeries);
+}
+
+QList<TrendSeries> LiveTrends::sensors() const
+{
+    return seriesOf(sensorSeries);
 }

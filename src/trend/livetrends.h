@@ -11,7 +11,7 @@ class Device;
 
 // What the panel shows, as it changes: every controller's shown flow and set
 // value in display units and every valve's state, kept for the longest span
-// a live trend shows.
+// a live trend shows; and every sensor's value, as it is handed in.
 class LiveTrends : public QObject
 {
     Q_OBJECT
@@ -28,10 +28,14 @@ public:
     void sampleAll(qint64 msecs);
     void sampleController(int index, qint64 msecs);
     void sampleValve(int index, qint64 msecs);
+    // A sensor's series, named as its data-log column; returns its index.
+    int addSensor(const QString &name);
+    void sampleSensor(int index, qint64 msecs, double value);
 
     QList<TrendSeries> flows() const;
     QList<TrendSeries> setValues() const;
     QList<TrendSeries> valves() const;
+    QList<TrendSeries> sensors() const;
 
 private:
     struct ShownSetValue
@@ -51,6 +55,7 @@ private:
     QList<BoundedSeries> flowSeries;
     QList<BoundedSeries> setValueSeries;
     QList<BoundedSeries> valveSeries;
+    QList<BoundedSeries> sensorSeries;
     QList<ShownSetValue> shownSetValues;
     quint64 valveChanges = 0;
 };

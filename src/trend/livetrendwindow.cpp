@@ -37,7 +37,11 @@ void LiveTrendWindow::refresh()
     const qint64 now = paused ? pausedAt : trends->now();
     trendView->setTitle(
         tr("Live trend, %1").arg(QDateTime::fromMSecsSinceEpoch(now).date().toString(Qt::ISODate)));
-    trendView->setData(trends->flows(), trends->setValues(), trends->valves(), now);
+    // Sensors are lines beside the flows; they have no set value.
+    const QList<TrendSeries> sensors = trends->sensors();
+    trendView->setData(trends->flows() + sensors,
+                       trends->setValues() + QList<TrendSeries>(sensors.size()), trends->valves(),
+                       now);
     trendView->setRange(now - spanMsecs(), now);
 }
 

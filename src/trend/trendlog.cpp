@@ -28,7 +28,28 @@ qsizetype valveColumns(const QList<TrendSeries> &columns, const QList<bool> &bin
     return count;
 }
 
+// How many columns at the end are sensors.
+qsizetype sensorColumns(const QList<TrendSeries> &columns)
+{
+    qsizetype count = 0;
+    while (count < columns.size() &&
+           TrendLog::isSensorColumn(columns.at(columns.size() - 1 - count).name))
+        ++count;
+    return count;
+}
+
 } // namespace
+
+bool TrendLog::isSensorColumn(const QString &name)
+{
+    static const QRegularExpression headed(QStringLiteral("^\\S.* \\[[^\\[\\]]+\\]$"));
+    return headed.match(name).hasMatch();
+}
+
+QString TrendLog::sensorColumnName(const QString &sensor, const QString &unit)
+{
+    return sensor + QStringLiteral(" [") + unit + QLatin1Char(']');
+}
 
 bool TrendLog::load(const QString &logPath, const QStringList &knownValves)
 {
@@ -61,6 +82,10 @@ bool TrendLog::load(const QString &logPath, const QStringList &knownValves)
     skippedLines = reader.skippedLines();
     for (TrendSeries &column : columns)
         column.sortByTime();
+    const qsizetype firstSensor = columns.size() - sensorColumns(columns);
+    sensors = columns.sliced(firstSensor);
+    columns.resize(firstSensor);
+    binary.resize(firstSensor);
     const qsizetype firstValve = columns.size() - valveColumns(columns, binary, knownValves);
     flows = columns.first(firstValve);
     valves = columns.sliced(firstValve);

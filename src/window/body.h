@@ -72,6 +72,8 @@ public:
     PlantTotals *gasTotals() const { return totals; }
     SequenceControl *sequences() const { return sequenceControl; }
     SequenceMenu *sequencesMenu() const { return sequenceMenu; }
+    // A sensor's new value (by its position among the sensor lines) in the data log.
+    void recordSensor(int sensor, double value);
 
 public slots:
     void Exit();
@@ -185,6 +187,7 @@ private:
     QHash<aNode *, QRect> panelCells;
     DataLog dataLog;
     bool dataLogDirty = false;
+    bool dataLogSensorsAdded = false;
     ChCoord coord;
     int dispWidth = 100;
     int dispHeight = 100;

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QTime>
+#include <QtNumeric>
 
 #include "devices/devicekind.h"
 #include "plant/device.h"
+#include "trend/trendlog.h"
 
 namespace {
 
@@ -39,6 +41,26 @@ void DataLog::record(const QString &nodeName, const QList<Device *> &nodes, qint
         file.appendUtf8(secondFileName, row.line(), header);
 }
 
+void DataLog::addSensor(int position, const QString &name, const QString &unit)
+{
+    if (columnsTaken || sensorColumns.contains(position))
+        return;
+    sensorColumns.insert(position, sensorHeaders.size());
+    sensorHeaders.append(TrendLog::sensorColumnName(name, unit));
+    sensorValues.append(qQNaN());
+}
+
+bool DataLog::setSensor(int position, double value)
+{
+    const auto column = sensorColumns.constFind(position);
+    if (column == sensorColumns.cend() || sensorValues.at(*column) == value)
+        return false;
+    sensorValues[*column] = value;
+    if (columnsTaken)
+        row.setSensor(*column, value);
+    return true;
+}
+
 // Controllers first, then valves, each in the order of nodes: the column order
 // of header and data lines.
 void DataLog::takeColumns(const QList<Device *> &nodes)
@@ -58,9 +80,11 @@ void DataLog::takeColumns(const QList<Device *> &nodes)
             states.append(node->isOn());
             text += QLatin1Char('\t') + node->dispName;
         }
+    for (const QString &sensor : sensorHeaders)
+        text += QLatin1Char('\t') + sensor;
     text += QLatin1Char('\n');
     header = text.toUtf8();
-    row = DataLogRow(flows, states);
+    row = DataLogRow(flows, states, sensorValues);
     columnsTaken = true;
 }
 

@@ -14,9 +14,11 @@ bool sameBits(double a, double b)
 
 } // namespace
 
-DataLogRow::DataLogRow(const QList<double> &flows, const QList<bool> &valves) : flows(flows)
+DataLogRow::DataLogRow(const QList<double> &flows, const QList<bool> &valves,
+                       const QList<double> &sensors)
+    : flows(flows), valveCount(valves.size()), sensors(sensors)
 {
-    starts.reserve(flows.size() + valves.size() + 2);
+    starts.reserve(flows.size() + valves.size() + sensors.size() + 2);
     starts.append(0);
     text = QByteArray::number(seconds);
     for (const double flow : flows) {
@@ -28,6 +30,11 @@ DataLogRow::DataLogRow(const QList<double> &flows, const QList<bool> &valves) : 
         text += '\t';
         starts.append(text.size());
         text += on ? '1' : '0';
+    }
+    for (const double value : sensors) {
+        text += '\t';
+        starts.append(text.size());
+        text += flowText(value);
     }
     text += '\t';
     starts.append(text.size());
@@ -55,6 +62,15 @@ void DataLogRow::setValve(qsizetype index, bool on)
 {
     // One character wide, whatever the state.
     text[starts.at(1 + flows.size() + index)] = on ? '1' : '0';
+}
+
+void DataLogRow::setSensor(qsizetype index, double value)
+{
+    double &kept = sensors[index];
+    if (sameBits(kept, value))
+        return;
+    kept = value;
+    splice(1 + flows.size() + valveCount + index, flowText(value));
 }
 
 void DataLogRow::setStamp(QByteArrayView secondPart, QByteArrayView millisecondPart)

@@ -5,18 +5,22 @@
 #include <QList>
 
 // One data-log line kept as bytes: seconds, the controllers' flows, the
-// valves' states and the stamp, tab-separated. A record changes one device,
+// valves' states, the sensors' values (when the plant has any) and the stamp,
+// tab-separated. A record changes one device,
 // so only the columns whose value changed are written again, in place, and
 // each column's text is made once per value.
 class DataLogRow
 {
 public:
     DataLogRow() = default;
-    DataLogRow(const QList<double> &flows, const QList<bool> &valves);
+    DataLogRow(const QList<double> &flows, const QList<bool> &valves,
+               const QList<double> &sensors = {});
 
     void setSeconds(qint64 seconds);
     void setFlow(qsizetype index, double shown);
     void setValve(qsizetype index, bool on);
+    // Written as a flow is.
+    void setSensor(qsizetype index, double value);
     // The stamp of the line's millisecond, in two parts: the one that
     // changes once a second and the one of the millisecond.
     void setStamp(QByteArrayView secondPart, QByteArrayView millisecondPart);
@@ -32,8 +36,10 @@ private:
 
     QByteArray text;
     // Where each column's text starts: the seconds, every flow, every valve,
-    // then the stamp, which runs to the line feed.
+    // every sensor, then the stamp, which runs to the line feed.
     QList<qsizetype> starts;
     QList<double> flows;
+    qsizetype valveCount = 0;
+    QList<double> sensors;
     qint64 seconds = 0;
 };

@@ -22,6 +22,8 @@ private slots:
     void overlongLineIsSkipped();
     void valvesAreTheZeroOneColumnsAtTheEnd();
     void knownValvesDecideTheSplit();
+    void sensorsAreTheUnitColumnsAtTheEnd_data();
+    void sensorsAreTheUnitColumnsAtTheEnd();
 
 private:
     QTemporaryDir dir;
@@ -173,6 +175,56 @@ void TestDataLogReader::knownValvesDecideTheSplit()
     QCOMPARE(log.valves.size(), 1);
     QVERIFY(log.load(path, {"V9"}));
     QCOMPARE(log.flows.size(), 0);
+}
+
+void TestDataLogReader::sensorsAreTheUnitColumnsAtTheEnd_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("knownValves");
+    QTest::addColumn<QStringList>("flows");
+    QTest::addColumn<QStringList>("valves");
+    QTest::addColumn<QStringList>("sensors");
+    const QStringList none;
+    QTest::newRow("no sensors") << QStringList{"MFC1", "V1"} << QStringList{"2", "1"} << none
+                                << QStringList{"MFC1"} << QStringList{"V1"} << none;
+    QTest::newRow("a switch after the valves")
+        << QStringList{"MFC1", "V1", "EXH [-]"} << QStringList{"2", "1", "1"} << none
+        << QStringList{"MFC1"} << QStringList{"V1"} << QStringList{"EXH [-]"};
+    QTest::newRow("pressure, gas and switch, no value yet")
+        << QStringList{"MFC1", "V1", "V2", "PT1 [kPa]", "GD1 [ppm]", "EXH [-]"}
+        << QStringList{"2", "0", "1", "nan", "0", "1"} << none << QStringList{"MFC1"}
+        << QStringList{"V1", "V2"} << QStringList{"PT1 [kPa]", "GD1 [ppm]", "EXH [-]"};
+    QTest::newRow("sensors, known valves")
+        << QStringList{"MFC1", "V1", "PT1 [kPa]"} << QStringList{"0", "0", "1"} << QStringList{"V1"}
+        << QStringList{"MFC1"} << QStringList{"V1"} << QStringList{"PT1 [kPa]"};
+    QTest::newRow("a bracket inside a valve's name, not at the end")
+        << QStringList{"MFC1", "V [1]", "V2"} << QStringList{"3", "1", "0"} << none
+        << QStringList{"MFC1"} << QStringList{"V [1]", "V2"} << none;
+    QTest::newRow("sensors only") << QStringList{"PT1 [kPa]"} << QStringList{"101.3"} << none
+                                  << none << none << QStringList{"PT1 [kPa]"};
+}
+
+// Sensor columns are headed "NAME [UNIT]" and come last; the valves are
+// found before them as without sensors.
+void TestDataLogReader::sensorsAreTheUnitColumnsAtTheEnd()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, knownValves);
+    const QString path = dir.filePath(QStringLiteral("sensors.log"));
+    QVERIFY(writeFile(path, headerLine(names) + dataLine(noon(), values)));
+    TrendLog log;
+    QVERIFY2(log.load(path, knownValves), qPrintable(log.errorText));
+    const auto namesOf = [](const QList<TrendSeries> &series) {
+        QStringList out;
+        for (const TrendSeries &one : series)
+            out << one.name;
+        return out;
+    };
+    QTEST(namesOf(log.flows), "flows");
+    QTEST(namesOf(log.valves), "valves");
+    QTEST(namesOf(log.sensors), "sensors");
 }
 
 QTEST_GUILESS_MAIN(TestDataLogReader)

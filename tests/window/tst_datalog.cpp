@@ -8,6 +8,7 @@
 
 #include "plant/controllerdevice.h"
 #include "plant/valvedevice.h"
+#include "trend/trendlog.h"
 #include "window/datalog.h"
 
 namespace {
@@ -53,6 +54,7 @@ private slots:
     void stampsMatchQt();
     void columnsFollowTheDevices();
     void keptColumnsFollowTheNumbers();
+    void sensorsFollowTheValves();
     void heldLinesWaitForFlush();
 
 private:
@@ -167,8 +169,8 @@ void TestDataLog::keptColumnsFollowTheNumbers()
     QObject owner;
     m->setParent(&owner);
     const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
-    const double flows[] = {2.25, 2.25, 0.0, -0.0, -0.04, 0.04, std::nan(""), std::nan(""), 1e300,
-                            1e300, 7.95, 2.25};
+    const double flows[] = {2.25,         2.25,         0.0,   -0.0,  -0.04, 0.04,
+                            std::nan(""), std::nan(""), 1e300, 1e300, 7.95,  2.25};
     QStringList expected;
     {
         DataLog log;
@@ -182,6 +184,54 @@ void TestDataLog::keptColumnsFollowTheNumbers()
     for (const QString &line : readAll(plainFile(ms)).split(QLatin1Char('\n')).mid(1, 12))
         columns << line.section(QLatin1Char('\t'), 1, 1);
     QCOMPARE(columns, expected);
+}
+
+// Sensors come after the valves, headed with their units, "nan" until they
+// read; the trend reader tells them from the valves, a switch's 0 and 1 too.
+void TestDataLog::sensorsFollowTheValves()
+{
+    auto *m = new ControllerDevice("1", "0 0 1 1", "Ar", 1.0, "M1", "MB", "c1", 0, 0, 4, 4, 0, 0,
+                                   nullptr);
+    auto *v =
+        new ValveDevice("1", "0 0 1 1", "Ar", 1.0, "V1", "VB", "ch1", 0, 0, 4, 4, nullptr, "");
+    QObject owner;
+    m->setParent(&owner);
+    v->setParent(&owner);
+    const QList<Device *> nodes{v, m};
+    const qint64 ms = QDateTime(QDate(2026, 12, 31), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    {
+        DataLog log;
+        // A skipped sensor line (position 1) has no column.
+        log.addSensor(0, QStringLiteral("PT1"), QStringLiteral("kPa"));
+        log.addSensor(2, QStringLiteral("EXH"), QStringLiteral("-"));
+        QVERIFY(!log.setSensor(1, 5));
+        log.record(QStringLiteral("T"), nodes, ms, false);
+        QVERIFY(log.setSensor(0, 14700.5));
+        QVERIFY(!log.setSensor(0, 14700.5));
+        QVERIFY(log.setSensor(2, 1));
+        log.record(QStringLiteral("T"), nodes, ms + 1000, false);
+        // Too late for a column of its own.
+        log.addSensor(3, QStringLiteral("GD1"), QStringLiteral("ppm"));
+        setFlow(m, 2.5);
+        v->vOpen(true);
+        QVERIFY(log.setSensor(2, 0));
+        log.record(QStringLiteral("T"), nodes, ms + 2000, false);
+    }
+    const QStringList lines = readAll(plainFile(ms)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.at(0), QStringLiteral("#Time\tM1\tAr V1\tPT1 [kPa]\tEXH [-]"));
+    QCOMPARE(lines.at(1).section(QLatin1Char('\t'), 1, 4), QStringLiteral("0\t0\tnan\tnan"));
+    QCOMPARE(lines.at(2).section(QLatin1Char('\t'), 1, 4), QStringLiteral("0\t0\t14700.5\t1"));
+    QCOMPARE(lines.at(3).section(QLatin1Char('\t'), 1, 4), QStringLiteral("2.5\t1\t14700.5\t0"));
+
+    TrendLog trends;
+    QVERIFY2(trends.load(plainFile(ms)), qPrintable(trends.errorText));
+    QCOMPARE(trends.flows.size(), 1);
+    QCOMPARE(trends.valves.size(), 1);
+    QCOMPARE(trends.sensors.size(), 2);
+    QCOMPARE(trends.sensors.at(0).name, QStringLiteral("PT1 [kPa]"));
+    QCOMPARE(trends.sensors.at(1).points.size(), 3);
+    QCOMPARE(trends.sensors.at(1).points.at(2).value, 0.0);
 }
 
 // Held lines are written by the next flush, or by the next line written at

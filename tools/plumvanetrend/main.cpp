@@ -112,7 +112,7 @@ int drawPicture(const Picture &picture, bool reportSkips)
     TrendView view;
     view.setTitle(log.title());
     view.setFlowUnit(picture.unit);
-    view.setData(log.flows, {}, log.valves, log.lastMsecs);
+    view.setData(log.flows + log.sensors, {}, log.valves, log.lastMsecs);
     view.setRange(from, to);
     const QImage image = view.image(picture.size);
     if (!image.save(picture.pngPath, "PNG"))

@@ -31,6 +31,9 @@
 #include "sensors/sensorplant.h"
 #include "sensors/sensorstate.h"
 #include "sensors/supplyhealth.h"
+#include "trend/livetrends.h"
+#include "trend/trendlog.h"
+#include "trend/trendmenu.h"
 #include "sensors/widgets/sensorpanels.h"
 #include "window/alarmmodel.h"
 #include "window/body.h"
@@ -114,6 +117,7 @@ SensorsAtPanel::SensorsAtPanel(Body *body, const Config &config)
     }
     connect(sensorPlant, &SensorPlant::alarmStepped, this, &SensorsAtPanel::showAlarm);
     showPanels();
+    trendSensors();
     connect(body->plantModel(), &Plant::deviceChanged, this, &SensorsAtPanel::keepTripped);
     QPointer<SensorsAtPanel> self(this);
     body->plantModel()->actions()->addGuard([self](const OperatorAction &action) {
@@ -269,6 +273,29 @@ void SensorsAtPanel::closeValves(const QList<int> &valves) const
         if (valve->stopTimedOpening())
             logMessage(QStringLiteral("Trip: timed opening of [%1] stopped").arg(valve->dispName));
     }
+}
+
+// A column of the data log and a series of the live trends for each sensor.
+void SensorsAtPanel::trendSensors()
+{
+    TrendMenu *menu = body->findChild<TrendMenu *>();
+    LiveTrends *live = menu ? menu->liveTrends() : nullptr;
+    QHash<int, int> series;
+    for (int sensor = 0; sensor < description.sensors().size(); ++sensor)
+        if (live && sensorPlant->device(sensor)) {
+            const SensorDescription::Sensor &line = description.sensors().at(sensor);
+            series.insert(sensor,
+                          live->addSensor(TrendLog::sensorColumnName(line.name, line.unit)));
+        }
+    connect(sensorPlant, &SensorPlant::sensorChanged, body, [this, live, series](int sensor) {
+        const SensorDevice *device = sensorPlant->device(sensor);
+        const std::optional<double> value = device ? device->state().value() : std::nullopt;
+        if (!value)
+            return;
+        body->recordSensor(sensor, *value);
+        if (live && series.contains(sensor))
+            live->sampleSensor(series.value(sensor), live->now(), *value);
+    });
 }
 
 void SensorsAtPanel::drawBoxes(QPainter *painter)

@@ -44,6 +44,7 @@ private:
     QString tripRefusal(const OperatorAction &action) const;
     void showPanels();
     void closeValves(const QList<int> &valves) const;
+    void trendSensors();
     void drawBoxes(QPainter *painter);
 
     Body *body;
