@@ -137,11 +137,16 @@ const RequestRouter::Handler *RequestRouter::handlerOf(const QString &word)
 QStringList RequestRouter::answer(const PlantRequest &request)
 {
     const auto own = nodeRequests.constFind(request.command);
-    if (own != nodeRequests.constEnd())
-        return {own->handle(request.toMessage())};
+    if (own != nodeRequests.constEnd()) {
+        const QString refusal = own->changesPlant ? gateRefusal(request) : QString();
+        return {refusal.isEmpty() ? own->handle(request.toMessage()) : refusal};
+    }
     const Handler *handler = handlerOf(request.command);
     if (!handler)
         return {};
+    if (const QString refusal = handler->changesPlant ? gateRefusal(request) : QString();
+        !refusal.isEmpty())
+        return {refusal};
     if (request.channel.isEmpty())
         return handler->plantWide && forPlant ? QStringList{(this->*handler->plantWide)(request)}
                                               : QStringList();
@@ -179,6 +184,11 @@ void RequestRouter::takeRequest(const SMsg &msg)
             journal->journalRequest(msg, text);
         link->reply(msg, text);
     }
+}
+
+QString RequestRouter::gateRefusal(const PlantRequest &request) const
+{
+    return requestGate ? requestGate(request.toMessage()) : QString();
 }
 
 bool RequestRouter::refuses(const SMsg &msg)

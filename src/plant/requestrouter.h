@@ -66,9 +66,9 @@ public:
     void setRequestGate(RequestGate gate) { requestGate = std::move(gate); }
 
     // The answers of the plant to a request, one per device that carries
-    // the channel (none: nobody answers), as a client on the link gets them
-    // but without the KAVIX_CLIENTS check and the journal, which are the
-    // entry's own.
+    // the channel (none: nobody answers), as a client on the link gets them,
+    // the request gate's refusal included, but without the KAVIX_CLIENTS
+    // check and the journal, which are the entry's own.
     QStringList answer(const PlantRequest &request);
     // A request on the link: checked, answered, journaled.
     void takeRequest(const SMsg &msg);
@@ -96,6 +96,7 @@ private:
     static QString deviceLineKey(const SMsg &msg);
     QString plantStat(const PlantRequest &request);
     QString plantIsBusy(const PlantRequest &request);
+    QString gateRefusal(const PlantRequest &request) const;
     bool refuses(const SMsg &msg);
     const QList<Device *> &devicesAt(const QString &channel);
 

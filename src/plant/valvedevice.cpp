@@ -135,6 +135,8 @@ bool ValveDevice::showChannel(const SMsg &msg)
     const bool open = normallyOn ? !channelOn : channelOn;
     if (open != stat)
         showStat(open);
+    else
+        report(DeviceChange::On, stat, stat); // a confirmation: the bus hears it, the screen not
     takeConfirmation(channelOn);
     return true;
 }

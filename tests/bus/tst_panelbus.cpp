@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accessfixture.h"
 #include "busfixture.h"
 #include "kavixserverprocess.h"
 #include "mosquittoprocess.h"
@@ -23,6 +24,7 @@ private slots:
     void publishesStatusAndDevices();
     void leavesTheBrokerAloneWithoutHost();
     void commandOverTheBusChangesThePlant();
+    void commandOverTheBusPassesTheAccessRules();
 
 private:
     // Without a server port the panel's server is away.
@@ -202,6 +204,11 @@ void TestPanelBus::commandOverTheBusChangesThePlant()
     QTRY_COMPARE_WITH_TIMEOUT(
         jsonOf(probe->last("plumvane/test/device/MFC1")).value("liveness").toString(), "live",
         10000);
+    // Its node answers "closed", as the valve already shows.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        jsonOf(probe->last("plumvane/test/device/Valve1")).value("liveness").toString(), "live",
+        10000);
+    QVERIFY(!jsonOf(probe->last("plumvane/test/device/Valve1")).value("open").toBool());
 
     // As a Kavix client's SetGas at CH1: Ar through valve 1 and MFC1 out of valve 5.
     probe->publish(QStringLiteral("plumvane/test/cmd/CH1"),
@@ -220,6 +227,34 @@ void TestPanelBus::commandOverTheBusChangesThePlant()
     probe->publish(QStringLiteral("plumvane/test/cmd/CH1"), R"({"cmd": "GetNowGas", "by": "ops"})");
     QTRY_VERIFY_WITH_TIMEOUT(probe->last("plumvane/test/reply/CH1").startsWith("@GetNowGas "),
                              10000);
+}
+
+void TestPanelBus::commandOverTheBusPassesTheAccessRules()
+{
+    QVERIFY(writeFile(work->filePath(QStringLiteral("users.txt")), testUserLines()));
+    QVERIFY(startServerAndDevices());
+    const auto probe = subscriber(QStringLiteral("plumvane/test/#"));
+    QVERIFY(probe);
+    startPanel(QStringLiteral("MQTT_HOST 127.0.0.1\nMQTT_PORT %1\nMQTT_TOPIC_ROOT plumvane/test\n"
+                              "MQTT_COMMANDS on\nUSERS_FILE users.txt\nREMOTE_DEFAULT local\n")
+                   .arg(broker->port()),
+               server->port());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        jsonOf(probe->last("plumvane/test/device/MFC1")).value("liveness").toString(), "live",
+        10000);
+
+    probe->publish(QStringLiteral("plumvane/test/cmd/CH1"),
+                   R"({"cmd": "SetGas", "params": "Ar 20", "by": "ops"})");
+    QTRY_COMPARE_WITH_TIMEOUT(probe->last("plumvane/test/reply/CH1"),
+                              QByteArray("Er:panel in local mode"), 10000);
+    QTRY_VERIFY(messageLogText().contains(
+        "Request from mqtt:ops to CH1: SetGas Ar 20 -> Er:panel in local mode"));
+    // The panel's own view of the path, valves first opened at the panel.
+    probe->publish(QStringLiteral("plumvane/test/cmd/CH1"), R"({"cmd": "Stat", "by": "ops"})");
+    QTRY_VERIFY_WITH_TIMEOUT(probe->last("plumvane/test/reply/CH1").startsWith("@Stat "), 10000);
+    const QByteArray stat = probe->last("plumvane/test/reply/CH1");
+    QVERIFY2(stat.contains(",Close]") && !stat.contains(",Open]"), stat.constData());
+    QCOMPARE(messageLogText().count("Request from mqtt:ops to CH1: SetGas"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPanelBus)

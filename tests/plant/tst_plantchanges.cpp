@@ -85,6 +85,15 @@ void TestPlantChanges::valveStateFromItsNode()
     body->plant().at(2)->findChild<QPushButton *>("B")->click();
     QCOMPARE(changesOf(2, DeviceChange::On).size(), 2);
     QVERIFY(!plant->status(2).on);
+
+    // An answer confirming what it shows is reported, yet neither drawn nor data-logged.
+    seen.clear();
+    QSignalSpy shown(body->plant().at(2)->device(), &Device::newStat);
+    rig.nodes["vb1"]->send("vb1>Plumvane.3 @IsOn ch3 0");
+    QTRY_COMPARE(changesOf(2, DeviceChange::On).size(), 1);
+    QCOMPARE(changesOf(2, DeviceChange::On).first().before, 0.0);
+    QCOMPARE(changesOf(2, DeviceChange::On).first().after, 0.0);
+    QVERIFY(shown.isEmpty());
 }
 
 void TestPlantChanges::controllerValues()
