@@ -309,7 +309,7 @@ void ControllerDevice::newSettingValue(const SMsg &msg)
 
 void ControllerDevice::newFromStat()
 {
-    if (setSV > 0)
+    if (setSV > 0 && !holdingSetPoint)
         updateSetPoint();
 }
 

@@ -402,13 +402,41 @@ QString Device::answerSetNewGas(const QStringList &params)
     route.open = *flow != 0;
     route.value = value;
     route.flow = *flow;
-    for (Device *n : std::as_const(path))
-        n->takeRoute(route);
-    if (route.refused && !route.refusal.isEmpty())
-        return route.refusal;
-    if (route.refused)
+    if (!switchRouteValves(path, route)) {
+        if (!route.refusal.isEmpty())
+            return route.refusal;
         return QStringLiteral("Er:the valve [%1] refused").arg(route.refusedBy);
+    }
+    // The valves are set: each controller's gas is known, its value goes out once.
+    for (Device *n : std::as_const(path))
+        if (n->measuresFlow())
+            n->takeRoute(route);
     return QStringLiteral("Ok: %1").arg(route.limited ? general(route.flow) : value);
+}
+
+// All or nothing: at the first refusal the valves this route opened close
+// again, and no controller of the path is given anything.
+bool Device::switchRouteValves(const QList<Device *> &path, Route &route)
+{
+    for (Device *n : path)
+        n->holdingSetPoint = true;
+    QList<Device *> opened;
+    for (Device *n : path) {
+        if (n->measuresFlow())
+            continue;
+        const bool wasOn = n->isOn();
+        n->takeRoute(route);
+        if (route.refused)
+            break;
+        if (!wasOn && n->isOn())
+            opened << n;
+    }
+    if (route.refused)
+        for (Device *n : std::as_const(opened))
+            n->takeBackRoute();
+    for (Device *n : path)
+        n->holdingSetPoint = false;
+    return !route.refused;
 }
 
 QString Device::answerGetNowGas(const QString &command) const

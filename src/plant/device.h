@@ -63,6 +63,8 @@ public:
     virtual void takeRoute(Route &) {}
     // Why a route with this flow may not pass it (empty: it may).
     virtual QString flowRefusal(double) const { return QString(); }
+    // Undoes its part of a route that another valve refused.
+    virtual void takeBackRoute() {}
     // A new purge magnification from downstream.
     virtual void takePurge(double) {}
 
@@ -169,6 +171,9 @@ protected slots:
     virtual void newFromStat() {}
 
 protected:
+    // A route is being switched: a controller waits for its own value.
+    bool holdingSetPoint = false;
+
     // Tells the plant (when attached) of a change or a report of the device.
     void report(DeviceChange::What what, double before, double after, double shown = 0);
     // The device node answered one of the device's queries.
@@ -190,6 +195,8 @@ protected:
 
 private:
     friend class PlantGraph;
+    // The valves of the path; false (and nothing left open) at a refusal.
+    static bool switchRouteValves(const QList<Device *> &path, Route &route);
     void addUpstream(Device *from);
     void addDownstream(Device *to);
 

@@ -50,12 +50,16 @@ QString ValveDevice::statText() const
 void ValveDevice::takeRoute(Route &route)
 {
     vOpen(route.open);
-    // The rest of the path still acts; the answer names the first refusal.
-    if (!actionAllowed && !route.refused) {
+    if (!actionAllowed) {
         route.refused = true;
         route.refusedBy = dispName;
         route.refusal = route.open ? vetoed : QString();
     }
+}
+
+void ValveDevice::takeBackRoute()
+{
+    vClose();
 }
 
 ActionResult ValveDevice::operate(OperatorAction::Source source)

@@ -21,6 +21,7 @@ public:
     void toggle() override;
     QString statText() const override;
     void takeRoute(Route &route) override;
+    void takeBackRoute() override;
     QString lineKey() const override { return channelKey(devNode, devChannel); }
     void takeLine(const SMsg &msg) override;
 

@@ -106,6 +106,8 @@ private slots:
     void setGas();
     void refusingValve_data();
     void refusingValve();
+    void oneSetValue_data();
+    void oneSetValue();
     void nowGas_data();
     void nowGas();
     void setPurge_data();
@@ -179,12 +181,19 @@ void TestGasRouting::refusingValve_data()
     QTest::addColumn<bool>("sourceRefuses");
     QTest::addColumn<bool>("outletRefuses");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("none") << false << false << "Plumvane.CH1>t Ok: 20";
-    QTest::newRow("source") << true << false << "Plumvane.CH1>t Er:the valve [Ar L1] refused";
-    QTest::newRow("both") << true << true << "Plumvane.CH1>t Er:the valve [Mix Out] refused";
+    QTest::addColumn<QStringList>("switched");
+    QTest::addColumn<QStringList>("values");
+    const QString on1 = "Plumvane.1>VB ChOn ch1", on3 = "Plumvane.3>VB ChOn ch3";
+    QTest::newRow("none") << false << false << "Plumvane.CH1>t Ok: 20" << QStringList{on3, on1}
+                          << QStringList{"Plumvane.5>MB.c5 SetValue 20"};
+    QTest::newRow("source") << true << false << "Plumvane.CH1>t Er:the valve [Ar L1] refused"
+                            << QStringList{on3, "Plumvane.3>VB ChOff ch3"} << QStringList{};
+    QTest::newRow("both") << true << true << "Plumvane.CH1>t Er:the valve [Mix Out] refused"
+                          << QStringList{} << QStringList{};
 }
 
-// The devices that can act still do, whatever the answer.
+// A refused route changes nothing: the valves it opened close again, and the
+// controller behind them is given no value that a later opening would burst.
 void TestGasRouting::refusingValve()
 {
     QFETCH(bool, sourceRefuses);
@@ -198,9 +207,47 @@ void TestGasRouting::refusingValve()
         plant.v3->condToOpen << CondGroup{&n2Flowing};
     QVERIFY(startPlant(link));
     QTEST(link.ask("t>Plumvane.CH1 SetGas Ar 20"), "reply");
-    QCOMPARE(plant.v1->isOn(), !sourceRefuses);
-    QCOMPARE(plant.v3->isOn(), !outletRefuses);
-    QVERIFY(linesWith(link, {"SetValue"}).contains("Plumvane.5>MB.c5 SetValue 20"));
+    QFETCH(QString, reply);
+    const bool refused = reply.contains(" Er:");
+    QCOMPARE(plant.v1->isOn(), !refused);
+    QCOMPARE(plant.v3->isOn(), !refused);
+    QTEST(linesWith(link, {" ChOn ", " ChOff "}), "switched");
+    QTEST(linesWith(link, {" SetValue "}), "values");
+}
+
+void TestGasRouting::oneSetValue_data()
+{
+    QTest::addColumn<bool>("wasSet");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QStringList>("values");
+    // Ar has cf 2 against the controller's 1: a value sent before the valve
+    // is open goes out with the factor 1 and over-sets the controller.
+    QTest::newRow("Ar 20") << false << "t>Plumvane.CH1 SetGas Ar 20"
+                           << QStringList{"Plumvane.5>MB.c5 SetValue 20"};
+    QTest::newRow("Ar 20 after 10")
+        << true << "t>Plumvane.CH1 SetGas Ar 20" << QStringList{"Plumvane.5>MB.c5 SetValue 20"};
+    QTest::newRow("N2 12 after 10")
+        << true << "t>Plumvane.CH1 SetNewGas N2 12" << QStringList{"Plumvane.5>MB.c5 SetValue 24"};
+}
+
+// The controller is given its value once, after the route's valves are set,
+// with the factor of the gas that reaches it and the purge magnification.
+void TestGasRouting::oneSetValue()
+{
+    QFETCH(bool, wasSet);
+    LinkFixture link;
+    RoutingPlant plant(link);
+    plant.v1->cf = 2.0;
+    plant.m1->setPurge(2);
+    QVERIFY(startPlant(link));
+    if (wasSet) {
+        plant.m1->applySetPoint("10");
+        QVERIFY(link.waitForLines(2));
+        link.clearLines();
+    }
+    QFETCH(QString, request);
+    QVERIFY(link.ask(request).contains(" Ok: "));
+    QTEST(linesWith(link, {" SetValue "}), "values");
 }
 
 void TestGasRouting::nowGas_data()

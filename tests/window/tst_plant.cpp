@@ -200,14 +200,12 @@ void TestPlantRun::setGas_data()
         << "Plumvane.CH1 SetGas Ar 20.0"
         << "Ok: 20.0"
         << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
-        // Opening valve 1 changes the gas below it, so the controller sends again.
-        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20",
-                       "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"};
+        // The controller's value goes out once, after the valves are set.
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 20"};
     QTest::newRow("SetNewGas N2 5")
         << "Plumvane.CH1 SetNewGas N2 5"
         << "Ok: 5" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.2>vb1 ChOn ch2"}
-        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5",
-                       "Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5"};
+        << QStringList{"Plumvane.1>mfc1 SetRunMode 1", "Plumvane.1>mfc1 SetValue 5"};
     QTest::newRow("SetGas Ar 0.4 below the minimum")
         << "Plumvane.CH1 SetGas Ar 0.4"
         << "Ok: 0" << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.1>vb1 ChOn ch1"}
@@ -219,10 +217,10 @@ void TestPlantRun::setGas_data()
     QTest::newRow("SetGas Ar -5") << "Plumvane.CH1 SetGas Ar -5"
                                   << "Er:the flow must not be negative" << QStringList()
                                   << QStringList();
-    // Valve 6 opens only while gas flows through valve 1; valve 4 still acts.
-    QTest::newRow("SetGas O2 5 refused") << "Plumvane.CH2 SetGas O2 5"
-                                         << "Er:the valve [O2 L6] refused"
-                                         << QStringList{"Plumvane.4>vb1 ChOn ch4"} << QStringList();
+    // Valve 6 opens only while gas flows through valve 1; a refused route changes nothing.
+    QTest::newRow("SetGas O2 5 refused")
+        << "Plumvane.CH2 SetGas O2 5"
+        << "Er:the valve [O2 L6] refused" << QStringList() << QStringList();
 }
 
 void TestPlantRun::setGas()
@@ -254,7 +252,8 @@ void TestPlantRun::exclusiveRoute_data()
                        "Plumvane.2>vb1 ChOn ch2"}
         << QStringList();
     QTest::newRow("partner stays open")
-        << false << "Er:the valve [N2 L2] refused" << QStringList{"Plumvane.5>vb1 ChOn ch5"}
+        << false << "Er:the valve [N2 L2] refused"
+        << QStringList{"Plumvane.5>vb1 ChOn ch5", "Plumvane.5>vb1 ChOff ch5"}
         << QStringList{"Not opening [N2 L2]: exclusive valve [O2 L4] did not close"};
 }
 
