@@ -98,7 +98,7 @@ QString aValve::countdownText(int remain_msec)
 void aValve::showCountdown(bool opening, int ms, bool running)
 {
     QLineEdit *field = opening ? DispTimeToOpen : DispTimeToClose;
-    field->setText(countdownText(ms));
+    field->setText(!running && ms < 0 ? QStringLiteral("---") : countdownText(ms));
     setSheet(field, QLatin1String(running ? runningSheet : idleSheet));
 }
 

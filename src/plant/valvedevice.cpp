@@ -303,6 +303,10 @@ void ValveDevice::carryOutTimed(Timed action)
 {
     sendingTimed = true;
     const auto done = qScopeGuard([this] { sendingTimed = false; });
+    if (action != Timed::None)
+        logMessage((action == Timed::Open ? QStringLiteral("Timer: Open [%1]")
+                                          : QStringLiteral("Timer: Close [%1]"))
+                       .arg(dispName));
     if (action == Timed::Open) {
         vOpen(true);
         showBlankTimeToOpen();
@@ -312,14 +316,15 @@ void ValveDevice::carryOutTimed(Timed action)
     }
 }
 
+// An idle countdown shows its time, or "---" when the timer is off.
 void ValveDevice::showBlankTimeToOpen()
 {
-    emit countdown(true, openTimer->interval(), false);
+    emit countdown(true, timeToOpenOn ? openTimer->interval() : -1, false);
 }
 
 void ValveDevice::showBlankTimeToClose()
 {
-    emit countdown(false, closeTimer->interval(), false);
+    emit countdown(false, timeToCloseOn ? closeTimer->interval() : -1, false);
 }
 
 double ValveDevice::typedMinutes(const QString &text)

@@ -43,7 +43,8 @@ signals:
     void triedToOpenExclusiveValves();
     // The interlocks refused an open or close; the text says which groups failed.
     void refused(const QString &refusal);
-    // A countdown field shows ms: running (counting or waiting for the link) or at rest.
+    // A countdown field shows ms: running (counting or waiting for the link) or at
+    // rest; ms < 0 at rest: the timer is off.
     void countdown(bool opening, int ms, bool running);
 
 public slots:

@@ -301,7 +301,9 @@ void TestAValve::disabledCountdownStillFires()
     // The line is written when the valve opens but read by the peer later.
     QVERIFY(link.waitForLines(3));
     QCOMPARE(link.lines().value(2), QStringLiteral("Plumvane.1>VB ChOn ch1"));
-    QCOMPARE(openField->text(), QStringLiteral("0:00"));
+    QVERIFY(messageLogLines("Timer:").contains("Timer: Open [Ar L1]"));
+    // Off is "---", whatever the timer did before.
+    QCOMPARE(openField->text(), QStringLiteral("---"));
     QCOMPARE(openField->styleSheet(), QStringLiteral("background-color: rgb(241, 241, 241);"));
     v->valve()->vClose();
     QVERIFY(!v->isOn());
