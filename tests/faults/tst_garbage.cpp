@@ -140,7 +140,8 @@ void TestGarbage::wellFormedLinesSurvive()
     QFETCH(QByteArray, burst);
     QFETCH(QStringList, replies);
     server->sendRaw(burst);
-    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", replies.size(), 30000));
+    // A bound, not a speed figure: sanitizer builds need about 40 s for the large burst.
+    QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", replies.size(), 120000));
     // One more request after the garbage is answered as the last line.
     server->sendRaw(request("after"));
     QVERIFY(server->waitForLinesStarting("Plumvane.SRC>", replies.size() + 1, 10000));
