@@ -94,7 +94,9 @@ bool TestSensorsAtPanel::startPanel(const QString &extra, const QStringList &fau
 
 void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
 {
-    QVERIFY(startPanel(sensorLines, {"leak:GD1:60:1.5:2.5"}));
+    // The leak starts late and lasts long enough for a slow (sanitizer) build
+    // to open the valves before it and to check the held trip during it.
+    QVERIFY(startPanel(sensorLines, {"leak:GD1:60:6:8"}));
     const SensorState &gd1 = sensors->sensors()->device(0)->state();
     QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 5000);
     click(0);
@@ -102,7 +104,7 @@ void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
     QTRY_VERIFY_WITH_TIMEOUT(valve(0)->isOn() && valve(2)->isOn(), 5000);
 
     // The leak: both close, in the plant's order, and the operator is told.
-    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("HH"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("HH"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!valve(0)->isOn() && !valve(2)->isOn(), 5000);
     QCOMPARE(messageLogLines("Trip:"), QStringList{"Trip: [GD1] HH: closed Ar L1, Ar L3"});
     // The simulator's log has the channels switched off, in the order asked.
@@ -138,7 +140,7 @@ void TestSensorsAtPanel::tripClosesAndHoldsUntilReset()
              QString("Plumvane>term1 @GetSensors [GD1,60,ppm,HH] [EXH,1,-,GOOD]"));
 
     // The leak over, a client resets the trip and the valve opens again.
-    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(gd1.stateWord(), QString("OK"), 15000);
     QCOMPARE(ask("Plumvane.SRC ResetTrip GD1"), QString("Plumvane.SRC>term1 Ok:"));
     QCOMPARE(messageLogLines("Trip reset"), QStringList{"Trip reset: [GD1] by term1"});
     QTRY_VERIFY(!reset->isEnabled());
